@@ -1,0 +1,134 @@
+// The solver works as the original x87 calculation did: every formula is
+// evaluated with a 64-bit significand (long double on x86) and rounded to a
+// double only where a value is stored, in the record or in a working value of
+// the search.  The library functions take and return doubles, so the argument
+// of each sine is the product already rounded to a double.  The difference from
+// all-double arithmetic lies in the last bits, and at a tie between two trial
+// gaps in which trial wins, which is enough to change a printed setting.
+#include <cmath>
+
+#include "flywheel.h"
+
+using ext = long double;
+
+static double sin_deg(ext degrees) { return std::sin(static_cast<double>(degrees * DEG_TO_RAD)); }
+
+double edge_gap(const FlywheelLayout& layout, double t) {
+    const ext R1 = layout.R1, R2 = layout.R2;
+    return static_cast<double>((R1 * sin_deg(layout.theta1 + ext(t)) - layout.r1) -
+                               (R2 * sin_deg(layout.theta2 + ext(t)) - layout.r2));
+}
+
+// The search constants: the first sweep covers 0 to 20 degrees at 1 degree,
+// each later sweep one old step either side of the last best rotation at a
+// tenth of the step, until the best rotation moves by no more than 0.01.
+static constexpr double kFirstLo = 0.0;
+static constexpr double kFirstHi = 20.0;
+static constexpr double kFirstStep = 1.0;
+static constexpr double kNoGap = 1e9;
+static constexpr double kTolerance = 0.01;
+static constexpr double kStepDivisor = 10.0;
+
+// One sweep from lo to hi inclusive.  The trial rotation advances by repeated
+// addition; the last sum can overshoot hi by a rounding excess and so one trial
+// fewer is made, which the published settings depend on.  Among equal gaps the
+// first trial wins.  Returns the number of trials.
+static int sweep(FlywheelLayout& layout, double lo, double hi, double step) {
+    double best_gap = kNoGap;
+    int trials = 0;
+    for (double t = lo; t <= hi;) {
+        ++trials;
+        double gap = std::fabs(edge_gap(layout, t));
+        if (gap < best_gap) {
+            best_gap = gap;
+            layout.phi = t;
+        }
+        double next = static_cast<double>(ext(t) + step);
+        if (!(next > t)) break;  // a step lost in t's rounding would never end the sweep
+        t = next;
+    }
+    return trials;
+}
+
+void search_phi(FlywheelLayout& layout, SearchTrace* trace) {
+    double prev_phi = 0.0, lo = kFirstLo, hi = kFirstHi, step = kFirstStep;
+    if (trace != nullptr) trace->sweeps = 0;
+    for (;;) {
+        int trials = sweep(layout, lo, hi, step);
+        if (trace != nullptr) {
+            if (trace->sweeps < SearchTrace::capacity) {
+                trace->best[trace->sweeps] = layout.phi;
+                trace->trials[trace->sweeps] = trials;
+            }
+            ++trace->sweeps;
+        }
+        // Written as "not more than" so that a rotation that is not a number
+        // (only a record filled with one can give it) ends the search too.
+        if (!(std::fabs(ext(layout.phi) - prev_phi) > ext(kTolerance))) return;
+        prev_phi = layout.phi;
+        lo = static_cast<double>(ext(layout.phi) - step);
+        hi = static_cast<double>(ext(layout.phi) + step);
+        step = static_cast<double>(step / ext(kStepDivisor));
+    }
+}
+
+void compute_spoke_widths(FlywheelLayout& layout) {
+    const ext R1 = layout.R1, R2 = layout.R2;
+    layout.inner_spoke_width = static_cast<double>(2 * (R1 * sin_deg(layout.theta1) - layout.r1));
+    layout.outer_spoke_width = static_cast<double>(2 * (R2 * sin_deg(layout.theta2) - layout.r2));
+}
+
+// The minimum radial web length, from the R1 in the record.
+static void set_web_length(FlywheelLayout& layout) {
+    const ext R1 = layout.R1, R2 = layout.R2;
+    layout.W = static_cast<double>(((R2 - R1) + layout.r1) + layout.r2);
+}
+
+// The table offset at the rotation found and the angle between the two outer
+// holes of one web space.
+static void set_offset_and_pair_angle(FlywheelLayout& layout) {
+    const ext R1 = layout.R1;
+    layout.x = static_cast<double>(R1 * sin_deg(ext(layout.theta1) + layout.phi) - layout.r1);
+    layout.outer_pair_angle = static_cast<double>(2 * (ext(layout.theta1) - layout.theta2));
+}
+
+// The angle of the outer hole from its offset; an offset at or past the outer
+// hole circle is a right angle.
+static double angle_from_offset(double d2, double R2) {
+    double q = static_cast<double>(ext(d2) / R2);
+    if (std::fabs(q) >= 1.0) q = q > 0 ? 1.0 : -1.0;
+    return static_cast<double>(ext(std::asin(q)) * RAD_TO_DEG);
+}
+
+void solve_exact(FlywheelLayout& layout) {
+    layout.r1 = static_cast<double>(ext(layout.D1) * 0.5);
+    layout.r2 = static_cast<double>(ext(layout.D2) * 0.5);
+    layout.theta1 = static_cast<double>(ext(180) / ext(layout.spokes));
+    if (layout.theta2 == 0.0)
+        layout.theta2 = angle_from_offset(layout.d2, layout.R2);
+    else
+        layout.d2 = static_cast<double>(ext(layout.R2) * sin_deg(layout.theta2));
+    set_web_length(layout);
+    search_phi(layout);
+    set_offset_and_pair_angle(layout);
+    compute_spoke_widths(layout);
+}
+
+// floor(v + 0.5): halves go up, -2.5 to -2.  The sum reaches floor as a double.
+static double round_half_up(double v) {
+    return std::floor(static_cast<double>(ext(v) + 0.5));
+}
+
+void solve_nearest_integral(FlywheelLayout& layout) {
+    layout.theta2 = round_half_up(layout.theta2);
+    layout.phi = round_half_up(layout.phi);
+    // The inner circle radius at which the edge gap vanishes at the whole angles.
+    const ext R2 = layout.R2;
+    layout.R1 = static_cast<double>(
+        ((sin_deg(ext(layout.theta2) + layout.phi) + (ext(layout.r1) - layout.r2) / R2) * R2) /
+        sin_deg(ext(layout.theta1) + layout.phi));
+    set_web_length(layout);
+    set_offset_and_pair_angle(layout);
+    layout.d2 = static_cast<double>(R2 * sin_deg(layout.theta2));
+    compute_spoke_widths(layout);
+}
