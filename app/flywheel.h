@@ -10,22 +10,22 @@
 #include "text_file.h"
 
 struct FlywheelLayout {
-    std::int16_t spokes;       // number of spokes
-    double R1;                 // radius of the inner hole circle
-    double R2;                 // radius of the outer hole circle
-    double D1;                 // inner hole diameter
-    double D2;                 // outer hole diameter
-    double r1;                 // inner hole radius
-    double r2;                 // outer hole radius
-    double d2;                 // spoke CL to outer hole centre, as a distance
-    double theta1;             // spoke CL to inner hole centre, as an angle
-    double theta2;             // spoke CL to outer hole centre, as an angle
-    double outer_pair_angle;   // between the two outer holes of one web space
+    std::int16_t spokes;     // number of spokes
+    double R1;               // radius of the inner hole circle
+    double R2;               // radius of the outer hole circle
+    double D1;               // inner hole diameter
+    double D2;               // outer hole diameter
+    double r1;               // inner hole radius
+    double r2;               // outer hole radius
+    double d2;               // spoke CL to outer hole centre, as a distance
+    double theta1;           // spoke CL to inner hole centre, as an angle
+    double theta2;           // spoke CL to outer hole centre, as an angle
+    double outer_pair_angle; // between the two outer holes of one web space
     double inner_spoke_width;
     double outer_spoke_width;
-    double W;                  // minimum radial web length
-    double phi;                // table rotation that brings the spoke edge parallel to y
-    double x;                  // table offset, before half the cutter diameter
+    double W;   // minimum radial web length
+    double phi; // table rotation that brings the spoke edge parallel to y
+    double x;   // table offset, before half the cutter diameter
 };
 
 // The two stored conversion factors.  They are not the correctly rounded
@@ -37,9 +37,9 @@ inline constexpr double RAD_TO_DEG = 57.295779513082195;
 // What the coarse-to-fine search did, for tests that follow it sweep by sweep.
 struct SearchTrace {
     static constexpr int capacity = 16;
-    int sweeps;                 // sweeps made (all of them, even beyond capacity)
-    double best[capacity];      // best rotation after each sweep
-    int trials[capacity];       // trial rotations in each sweep
+    int sweeps;            // sweeps made (all of them, even beyond capacity)
+    double best[capacity]; // best rotation after each sweep
+    int trials[capacity];  // trial rotations in each sweep
 };
 
 // Distance of the inner hole's near edge from the mill y axis less that of

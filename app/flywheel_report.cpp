@@ -49,8 +49,10 @@ void print_layout(TextFile& report, const FlywheelLayout& L) {
     text_printf(report, "Diameter of outer holes (2*r2) = %.3lf in\n", L.D2);
     text_printf(report, "Distance from spoke CL to outer hole center (d2) = %.3lf in\n", L.d2);
     text_printf(report, "\n");
-    text_printf(report, "Angle from spoke CL to inner hole center (theta1) = %.3lf deg\n", L.theta1);
-    text_printf(report, "Angle from spoke CL to outer hole center (theta2) = %.3lf deg\n", L.theta2);
+    text_printf(report, "Angle from spoke CL to inner hole center (theta1) = %.3lf deg\n",
+                L.theta1);
+    text_printf(report, "Angle from spoke CL to outer hole center (theta2) = %.3lf deg\n",
+                L.theta2);
     text_printf(report, "Angle btw two outer holes in same web space = %.3lf deg\n",
                 L.outer_pair_angle);
     text_printf(report, "Inner spoke width = %.3lf in\n", L.inner_spoke_width);

@@ -11,7 +11,9 @@
 
 using ext = long double;
 
-static double sin_deg(ext degrees) { return std::sin(static_cast<double>(degrees * DEG_TO_RAD)); }
+static double sin_deg(ext degrees) {
+    return std::sin(static_cast<double>(degrees * DEG_TO_RAD));
+}
 
 double edge_gap(const FlywheelLayout& layout, double t) {
     const ext R1 = layout.R1, R2 = layout.R2;
@@ -44,7 +46,7 @@ static int sweep(FlywheelLayout& layout, double lo, double hi, double step) {
             layout.phi = t;
         }
         double next = static_cast<double>(ext(t) + step);
-        if (!(next > t)) break;  // a step lost in t's rounding would never end the sweep
+        if (!(next > t)) break; // a step lost in t's rounding would never end the sweep
         t = next;
     }
     return trials;

@@ -10,7 +10,9 @@ TextFile text_open(const char* path) {
     return TextFile{std::fopen(path, "wb"), false};
 }
 
-TextFile text_attach(std::FILE* stream) { return TextFile{stream, false}; }
+TextFile text_attach(std::FILE* stream) {
+    return TextFile{stream, false};
+}
 
 static void write_bytes(TextFile& out, const char* bytes, std::size_t count) {
     if (count != 0 && std::fwrite(bytes, 1, count, out.file) != count) out.failed = true;

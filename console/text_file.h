@@ -8,8 +8,8 @@
 #include <cstdio>
 
 struct TextFile {
-    std::FILE* file;  // null when the file could not be opened
-    bool failed;      // a write, a flush or the close went wrong
+    std::FILE* file; // null when the file could not be opened
+    bool failed;     // a write, a flush or the close went wrong
 };
 
 // Creates the file or empties it; `file` is null when that fails.

@@ -65,9 +65,11 @@ std::vector<std::string> lines_of(const std::string& bytes) {
 std::vector<std::string> list_after(const std::string& bytes, const std::string& heading) {
     std::vector<std::string> lines = lines_of(bytes), list;
     std::size_t i = 0;
-    while (i < lines.size() && lines[i] != heading) ++i;
+    while (i < lines.size() && lines[i] != heading)
+        ++i;
     EXPECT_LT(i, lines.size()) << heading;
-    for (++i; i < lines.size() && !lines[i].empty(); ++i) list.push_back(lines[i]);
+    for (++i; i < lines.size() && !lines[i].empty(); ++i)
+        list.push_back(lines[i]);
     return list;
 }
 
@@ -118,7 +120,9 @@ struct ListCase {
     std::vector<std::string> inner, outer;
 };
 
-void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HoleLists : public testing::TestWithParam<ListCase> {};
 
@@ -143,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                  7,
                  7,
                  {"25.714", "77.143", "128.571", "180.000", "231.429", "282.857", "334.286"},
-                 {"7.000", "44.429", "58.429", "95.857", "109.857", "147.286", "161.286",
-                  "198.714", "212.714", "250.143", "264.143", "301.571", "315.571", "353.000"}},
+                 {"7.000", "44.429", "58.429", "95.857", "109.857", "147.286", "161.286", "198.714",
+                  "212.714", "250.143", "264.143", "301.571", "315.571", "353.000"}},
         ListCase{"one_spoke", 1, 7, {"180.000"}, {"7.000", "353.000"}},
         // The outer hole on the spoke CL: every second step adds nothing.
         ListCase{"on_centre_line_six",
@@ -185,4 +189,4 @@ TEST(Report, ListsAreEmptyWhenTheyCouldNeverEnd) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,8 @@ TEST(Search, DemonstrationSweeps) {
     search_phi(L, &trace);
     ASSERT_EQ(trace.sweeps, 4);
     const double best[] = {3, 3.1, 3.13, 3.133};
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(trace.best[i], best[i], 1e-9) << "sweep " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(trace.best[i], best[i], 1e-9) << "sweep " << i;
     EXPECT_EQ(trace.best[0], 3.0);
     EXPECT_EQ(trace.trials[0], 21);
     // 2 to 4 at 0.1: the twentieth addition lands a hair above 4, so 4 itself
@@ -148,9 +149,10 @@ TEST(ExactSolution, OffsetAtOrBeyondTheOuterCircleIsARightAngle) {
     EXPECT_LT(just_under_90, 90.0);
     const struct {
         double d2, want_exact, want_nearest;
-    } cases[] = {
-        {1.367, just_under_90, 90}, {5.0, just_under_90, 90},
-        {-1.367, -just_under_90, -90}, {-5.0, -just_under_90, -90}};
+    } cases[] = {{1.367, just_under_90, 90},
+                 {5.0, just_under_90, 90},
+                 {-1.367, -just_under_90, -90},
+                 {-5.0, -just_under_90, -90}};
     for (const auto& c : cases) {
         FlywheelLayout L = demo_inputs();
         L.theta2 = 0;
@@ -184,4 +186,4 @@ TEST(ExactSolution, SevenSpokesKeepTheirUnroundedAngle) {
     EXPECT_EQ(L.theta1, 180.0 / 7);
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,52 @@
+// Pieces shared by the prompt routines; not part of their public face.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "prompt.h"
+
+// The kind of a conversion text, without the error message.
+ConvKind classify(const char* conversion_text);
+
+// The six floating letters, in both cases.
+inline constexpr const char* kFloatingLetters = "eEfFgG";
+
+// A double rounded to a float.  Beyond the float range the IEEE conversion
+// gives an infinity with the value's sign; spelt out so that no compiler may
+// assume the value fits.
+inline float to_float(double v) {
+    if (v > 3.4028235677973366e38) return HUGE_VALF;
+    if (v < -3.4028235677973366e38) return -HUGE_VALF;
+    return static_cast<float>(v);
+}
+
+// The first floating letter of the text, or null when it holds none.
+const char* first_floating_letter(const char* conversion_text);
+
+// One value handed to a format: the caller's value converted to what a
+// printf argument of its kind would carry.
+struct FormatArg {
+    enum Type : std::uint8_t { Integer, Floating, Text } type;
+    std::int64_t integer;
+    double floating;
+    const char* text;
+};
+
+inline FormatArg integer_arg(std::int64_t v) {
+    return {FormatArg::Integer, v, 0.0, nullptr};
+}
+inline FormatArg floating_arg(double v) {
+    return {FormatArg::Floating, 0, v, nullptr};
+}
+inline FormatArg text_arg(const char* v) {
+    return {FormatArg::Text, 0, 0.0, v};
+}
+
+// Appends the rendering of `format` to `out`.  Directives take the arguments
+// in order with the widths of a 16-bit C library (int 16 bits, long 32); a
+// directive left without an argument, or one this facility does not render
+// (%n, %p and the like), is written as it stands, so no text can make it read
+// or write past what it was given.
+void format_into(std::string& out, const char* format, const FormatArg* args, int count);

@@ -1,0 +1,50 @@
+// Reading answers a line at a time, as a DOS text stream reads them.
+#include <string>
+
+#include "answer.h"
+
+// Memory is bounded however long a line is: a line is always consumed to its
+// end, but no more than this is kept.  Far beyond any number a person types,
+// it still rounds every decimal answer of realistic length correctly.
+static constexpr std::size_t kMostKept = std::size_t{16} << 20;
+
+// Ctrl-Z: the DOS end-of-file mark.
+static constexpr int kEndOfFileMark = 26;
+
+LineInput line_input_from_file(std::FILE* file) {
+    return LineInput{file, nullptr, 0, 0, false};
+}
+
+LineInput line_input_from_memory(const char* data, std::size_t size) {
+    return LineInput{nullptr, data, size, 0, false};
+}
+
+bool input_ended(const LineInput& in) {
+    return in.ended;
+}
+
+static int next_byte(LineInput& in) {
+    if (in.data == nullptr) return in.file != nullptr ? getc_unlocked(in.file) : EOF;
+    if (in.pos >= in.size) return EOF;
+    return static_cast<unsigned char>(in.data[in.pos++]);
+}
+
+bool read_answer(LineInput& in, std::string& answer) {
+    answer.clear();
+    if (in.ended) return false;
+    // Only the text before a zero byte is ever looked at, as in any C string.
+    bool keep = true;
+    for (;;) {
+        const int c = next_byte(in);
+        if (c == EOF || c == kEndOfFileMark) {
+            in.ended = true;
+            return !answer.empty();
+        }
+        if (c == '\n') break;
+        if (c == '\0') keep = false;
+        if (keep && answer.size() < kMostKept) answer.push_back(static_cast<char>(c));
+    }
+    // Text mode: the carriage return of a CR LF is not part of the answer.
+    if (keep && !answer.empty() && answer.back() == '\r') answer.pop_back();
+    return true;
+}

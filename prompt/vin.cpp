@@ -1,0 +1,169 @@
+// Prompted value entry: "label [default unit] ? ", one answer line, and the
+// value it holds or else the default.  Questions never fail: an empty answer,
+// an answer that holds no value of the kind and an ended input all mean the
+// default.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "answer.h"
+#include "conversion.h"
+
+namespace {
+
+// The longest text the text kind stores, before its zero byte: the caller's
+// variable has room for 40 bytes.
+constexpr std::size_t kTextRoom = 40;
+
+// One value of any kind, as the question shows it and as it is stored.
+union KindValue {
+    std::int8_t c;
+    std::int16_t i16;
+    std::uint16_t u16;
+    std::int32_t i32;
+    std::uint32_t u32;
+    float f;
+    double d;
+};
+
+std::size_t width_of(ConvKind kind) {
+    switch (kind) {
+    case CONV_CHAR:
+        return 1;
+    case CONV_SHORT:
+    case CONV_USHORT:
+    case CONV_INT:
+    case CONV_UINT:
+        return 2;
+    case CONV_LONG:
+    case CONV_ULONG:
+    case CONV_FLOAT:
+        return 4;
+    default:
+        return 8;
+    }
+}
+
+// An integer brought to the kind's width by keeping its low-order bits.
+KindValue from_bits(ConvKind kind, std::uint64_t bits) {
+    KindValue v{};
+    switch (kind) {
+    case CONV_CHAR:
+        v.c = static_cast<std::int8_t>(bits);
+        break;
+    case CONV_SHORT:
+    case CONV_INT:
+        v.i16 = static_cast<std::int16_t>(bits);
+        break;
+    case CONV_USHORT:
+    case CONV_UINT:
+        v.u16 = static_cast<std::uint16_t>(bits);
+        break;
+    case CONV_LONG:
+        v.i32 = static_cast<std::int32_t>(bits);
+        break;
+    default:
+        v.u32 = static_cast<std::uint32_t>(bits);
+        break;
+    }
+    return v;
+}
+
+// The default converted to the kind: floating kinds rounded to their width,
+// the others truncated toward zero and cut to their low bits.  A default
+// that is not a number, or beyond the 64-bit range, has no integer of its
+// own: it gives 0, or saturates, before its bits are cut.
+KindValue convert_default(ConvKind kind, double d) {
+    KindValue v{};
+    if (kind == CONV_DOUBLE) {
+        v.d = d;
+    } else if (kind == CONV_FLOAT) {
+        v.f = to_float(d);
+    } else {
+        std::int64_t whole = 0;
+        if (!std::isfinite(d))
+            whole = 0;
+        else if (d >= 9223372036854775808.0)
+            whole = std::numeric_limits<std::int64_t>::max();
+        else if (d < -9223372036854775808.0)
+            whole = std::numeric_limits<std::int64_t>::min();
+        else
+            whole = static_cast<std::int64_t>(d);
+        v = from_bits(kind, static_cast<std::uint64_t>(whole));
+    }
+    return v;
+}
+
+// Scans the answer for the kind; false when it holds no value of it.
+bool scan_answer(ConvKind kind, const std::string& answer, KindValue& v) {
+    if (kind == CONV_CHAR) {
+        if (answer.empty()) return false;
+        v.c = static_cast<std::int8_t>(answer[0]);
+        return true;
+    }
+    if (kind == CONV_FLOAT || kind == CONV_DOUBLE) {
+        double d;
+        if (!scan_floating(answer.c_str(), d)) return false;
+        if (kind == CONV_FLOAT)
+            v.f = to_float(d);
+        else
+            v.d = d;
+        return true;
+    }
+    std::uint64_t bits;
+    if (!scan_integer(answer.c_str(), bits)) return false;
+    v = from_bits(kind, bits);
+    return true;
+}
+
+void ask_text(PromptIo& io, char* text) {
+    std::fprintf(io.out, "%s] ? ", text);
+    std::fflush(io.out);
+    std::string answer;
+    read_answer(*io.in, answer);
+    if (answer.empty()) return;
+    const std::size_t n = std::min(answer.size(), kTextRoom - 1);
+    std::memcpy(text, answer.data(), n);
+    text[n] = '\0';
+}
+
+} // namespace
+
+void vin_io(PromptIo& io, const char* label, void* value_pointer, const char* conversion_text,
+            double default_value, const char* unit_text) {
+    std::fprintf(io.out, "%s [", label);
+    const ConvKind kind = cf_to(io.out, conversion_text);
+    if (kind < CONV_CHAR || kind > CONV_DOUBLE) {
+        std::fputs("VIN ERROR\n", io.out);
+        return;
+    }
+    if (kind == CONV_STRING) {
+        ask_text(io, static_cast<char*>(value_pointer));
+        return;
+    }
+    const KindValue shown = convert_default(kind, default_value);
+    vpr_to(io.out, "", &shown, conversion_text);
+    if (unit_text[0] != '\0')
+        std::fprintf(io.out, " %s] ? ", unit_text);
+    else
+        std::fputs("] ? ", io.out);
+    std::fflush(io.out);
+
+    std::string answer;
+    read_answer(*io.in, answer);
+    KindValue stored = shown; // kept when the answer holds no value
+    scan_answer(kind, answer, stored);
+    std::memcpy(value_pointer, &stored, width_of(kind));
+}
+
+PromptIo& prompt_console() {
+    static LineInput console_input = line_input_from_file(stdin);
+    static PromptIo console{stdout, &console_input};
+    return console;
+}
+
+void vin(const char* label, void* value_pointer, const char* conversion_text, double default_value,
+         const char* unit_text) {
+    vin_io(prompt_console(), label, value_pointer, conversion_text, default_value, unit_text);
+}
