@@ -3,38 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "demo_report.h"
 #include "flywheel.h"
 #include "report_capture.h"
 
 namespace {
-
-const char* const kDemoSection =
-    "Number of spokes = 6\n"
-    "Radius on which inner holes are located (R1) = 0.440 in\n"
-    "Radius on which outer holes are located (R2) = 1.367 in\n"
-    "Diameter of inner holes (2*r1) = 0.188 in\n"
-    "Diameter of outer holes (2*r2) = 0.188 in\n"
-    "Distance from spoke CL to outer hole center (d2) = 0.167 in\n"
-    "\n"
-    "Angle from spoke CL to inner hole center (theta1) = 30.000 deg\n"
-    "Angle from spoke CL to outer hole center (theta2) = 7.000 deg\n"
-    "Angle btw two outer holes in same web space = 46.000 deg\n"
-    "Inner spoke width = 0.253 in\n"
-    "Outer spoke width = 0.146 in\n"
-    "Minimum radial web length (W) = 1.115 in\n"
-    "\n"
-    "Assuming that a spoke CL is initially aligned with the mill y axis,\n"
-    "the rotary table must be rotated (phi=) 3.133 deg to bring the spoke edge\n"
-    "parallel to the mill y axis.\n"
-    "The table must then be offset by (x=) 0.147 in plus half the cutter diameter.\n"
-    "\n"
-    "The rotary table settings (deg) for the inner holes are:\n"
-    "30.000\n90.000\n150.000\n210.000\n270.000\n330.000\n"
-    "\n"
-    "The rotary table settings (deg) for the outer holes are:\n"
-    "7.000\n53.000\n67.000\n113.000\n127.000\n173.000\n"
-    "187.000\n233.000\n247.000\n293.000\n307.000\n353.000\n"
-    "\n";
 
 FlywheelLayout demo_inputs() {
     FlywheelLayout layout{};

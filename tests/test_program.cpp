@@ -1,0 +1,197 @@
+// The calculator as a user runs it: the built program in a directory of its
+// own, answers piped in.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "demo_report.h"
+#include "program_runner.h"
+#include "report_capture.h"
+
+namespace {
+
+const std::string kTitle = "TAPERED (OR STRAIGHT) SPOKE FLYWHEEL CALCULATIONS\n\n";
+const std::string kNotes = "YOU MUST SPECIFY EITHER THE OUTER HOLE OFFSET OR ITS OFFSET ANGLE.\n"
+                           "Note: Set offset = 0 and theta2 = 7 deg for demo.\n";
+const std::string kFirstFive = "Number of spokes [6] ? "
+                               "Radius on which inner holes are located [0.44 in] ? "
+                               "Radius on which outer holes are located [1.367 in] ? "
+                               "Diameter of inner holes [0.1875 in] ? "
+                               "Diameter of outer holes [0.1875 in] ? ";
+const std::string kOffsetQ = "Offset from spoke CL to outer hole center [0 in] ? ";
+const std::string kAngleQ = "Angle from spoke CL to outer hole center [0 deg] ? ";
+const std::string kDone = "\nYour data is on: FLYWHEEL.OUT\n";
+const std::string kBanner = "\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\n\n";
+
+// The demonstration run as it reads on a terminal, where the typed answers
+// and the Enter key echo.
+const std::string kDemoOnTerminal =
+    "TAPERED (OR STRAIGHT) SPOKE FLYWHEEL CALCULATIONS\n"
+    "\n"
+    "Number of spokes [6] ? \n"
+    "Radius on which inner holes are located [0.44 in] ? \n"
+    "Radius on which outer holes are located [1.367 in] ? \n"
+    "Diameter of inner holes [0.1875 in] ? \n"
+    "Diameter of outer holes [0.1875 in] ? \n"
+    "YOU MUST SPECIFY EITHER THE OUTER HOLE OFFSET OR ITS OFFSET ANGLE.\n"
+    "Note: Set offset = 0 and theta2 = 7 deg for demo.\n"
+    "Offset from spoke CL to outer hole center [0 in] ? \n"
+    "Angle from spoke CL to outer hole center [0 deg] ? 7\n"
+    "\n"
+    "Your data is on: FLYWHEEL.OUT\n";
+
+// Piped, nothing echoes: each question runs on from the one before.
+std::string without_echo(std::string text) {
+    for (const char* echoed : {"] ? \n", "] ? 7\n"}) {
+        for (std::size_t at; (at = text.find(echoed)) != std::string::npos;)
+            text.replace(at, std::string(echoed).size(), "] ? ");
+    }
+    return text;
+}
+
+const std::string kDemoInput = "\n\n\n\n\n\n7\n";
+
+std::string demo_report() {
+    return crlf(kDemoSection + kBanner + demo_nearest_section());
+}
+
+class Program : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fresh_directory();
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        unlink(report_path().c_str());
+        rmdir(report_path().c_str());
+        rmdir(dir.c_str());
+    }
+    std::string report_path() const { return dir + "/FLYWHEEL.OUT"; }
+    std::string dir;
+};
+
+TEST_F(Program, DemonstrationRun) {
+    ProgramRun r = run_program(dir, kDemoInput);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, without_echo(kDemoOnTerminal));
+    EXPECT_EQ(read_file(report_path()), demo_report());
+}
+
+TEST_F(Program, ExistingReportIsEmptiedAndWrittenAnew) {
+    write_file(report_path(), std::string(100000, 'x'));
+    EXPECT_EQ(run_program(dir, kDemoInput).status, 0);
+    EXPECT_EQ(read_file(report_path()), demo_report());
+}
+
+TEST_F(Program, AnOffsetSkipsTheAngleQuestion) {
+    ProgramRun r = run_program(dir, "\n\n\n\n\n0.2\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, kTitle + kFirstFive + kNotes + kOffsetQ + kDone);
+    const std::string report = read_file(report_path());
+    EXPECT_NE(report.find("(d2) = 0.200 in\r\n"), std::string::npos);
+    EXPECT_NE(report.find("(theta2) = 8.413 deg\r\n"), std::string::npos);
+    // The whole-degree section recomputes the offset from the rounded angle.
+    EXPECT_NE(report.find("(d2) = 0.190 in\r\n"), std::string::npos);
+}
+
+TEST_F(Program, NeitherOffsetNorAngleAsksAgain) {
+    ProgramRun r = run_program(dir, "\n\n\n\n\n\n\n\n7\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, kTitle + kFirstFive + kNotes + kOffsetQ + kAngleQ +
+                            "Failed to specify one or the other.  Try again.\n" + kNotes +
+                            kOffsetQ + kAngleQ + kDone);
+    EXPECT_EQ(read_file(report_path()), demo_report());
+}
+
+TEST_F(Program, InputEndingBeforeOffsetOrAngleEndsTheRun) {
+    const std::string ended =
+        "No more input: the outer hole offset or its angle was never given.\n";
+    const std::string pass = kNotes + kOffsetQ + kAngleQ;
+    const std::string retry = "Failed to specify one or the other.  Try again.\n";
+    // The end is seen when a read finds it: after seven empty lines, only on
+    // the next pass.
+    const struct {
+        std::string input, output;
+    } cases[] = {
+        {"", kTitle + kFirstFive + pass + ended},
+        {"\n\n\n\n\n\n\n", kTitle + kFirstFive + pass + retry + pass + ended},
+        {"\n\n\n\n\n\n\x1a"
+         "7\n",
+         kTitle + kFirstFive + pass + ended},
+        {"\n\n\n\n\n\n\n\x1a"
+         "7\n",
+         kTitle + kFirstFive + pass + retry + pass + ended},
+    };
+    for (const auto& c : cases) {
+        ProgramRun r = run_program(dir, c.input);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, c.output);
+    }
+}
+
+TEST_F(Program, ValuesOutsideTheFormulasAreAskedAgain) {
+    const struct {
+        const char* input;
+        const char* message;
+        const char* question;
+    } cases[] = {
+        {"0\n", "The number of spokes must be at least 1.\n", "Number of spokes [6] ? "},
+        {"-6\n", "The number of spokes must be at least 1.\n", "Number of spokes [6] ? "},
+        {"\n1e999\n", "That value is not a finite number.\n",
+         "Radius on which inner holes are located [0.44 in] ? "},
+        {"\n\n0\n", "The radius of the outer hole circle must not be 0.\n",
+         "Radius on which outer holes are located [1.367 in] ? "},
+        {"\n\n-0\n", "The radius of the outer hole circle must not be 0.\n",
+         "Radius on which outer holes are located [1.367 in] ? "},
+        {"\n\n\n\n\n-1e999\n", "That value is not a finite number.\n", kOffsetQ.c_str()},
+    };
+    for (const auto& c : cases) {
+        // The refused answer, then the demonstration's answers from there on.
+        std::string input = c.input;
+        const std::size_t answered = std::count(input.begin(), input.end(), '\n') - 1;
+        input += kDemoInput.substr(answered);
+        ProgramRun r = run_program(dir, input);
+        EXPECT_EQ(r.status, 0) << c.input;
+        EXPECT_NE(r.output.find(std::string("? ") + c.message + c.question), std::string::npos)
+            << r.output;
+        EXPECT_EQ(read_file(report_path()), demo_report()) << c.input;
+    }
+}
+
+TEST_F(Program, ReportThatCannotBeOpened) {
+    ASSERT_EQ(mkdir(report_path().c_str(), 0755), 0);
+    ProgramRun r = run_program(dir, kDemoInput);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, kTitle + "FAILED TO OPEN OUTPUT FILE: FLYWHEEL.OUT\n");
+}
+
+TEST_F(Program, ReportThatCannotBeWrittenIsAFailure) {
+    ASSERT_EQ(symlink("/dev/full", report_path().c_str()), 0);
+    ProgramRun r = run_program(dir, kDemoInput);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, kTitle + kFirstFive + kNotes + kOffsetQ + kAngleQ +
+                            "\nFAILED TO WRITE OUTPUT FILE: FLYWHEEL.OUT\n");
+}
+
+TEST_F(Program, HelpAndVersionLeaveTheReportAlone) {
+    write_file(report_path(), "earlier report");
+    for (const char* arg : {"--help", "--version"}) {
+        ProgramRun r = run_program(dir, "", {arg});
+        EXPECT_EQ(r.status, 0) << arg;
+        EXPECT_EQ(read_file(report_path()), "earlier report") << arg;
+        EXPECT_EQ(r.output.find("Number of spokes ["), std::string::npos) << arg;
+    }
+    EXPECT_NE(run_program(dir, "", {"--help"}).output.find("Exit status"), std::string::npos);
+    EXPECT_EQ(run_program(dir, "", {"--version"}).output.rfind("flywheel ", 0), 0u);
+}
+
+TEST_F(Program, OtherArgumentsAreIgnored) {
+    ProgramRun r = run_program(dir, kDemoInput, {"extra", "-x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(report_path()), demo_report());
+}
+
+} // namespace
