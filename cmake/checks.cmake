@@ -1,0 +1,42 @@
+# The checks beyond the plain test suite, built from this same source tree:
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and the fuzz targets under libFuzzer (clang), each replaying its corpus and
+# then fuzzing for a fixed time.
+include(ExternalProject)
+
+ExternalProject_Add(sanitized
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${PROJECT_BINARY_DIR}/sanitized
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLYWHEEL_SANITIZE=ON
+             -DFLYWHEEL_WERROR=${FLYWHEEL_WERROR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+add_test(NAME SanitizedSuite
+         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${PROJECT_BINARY_DIR}/sanitized
+                 --output-on-failure)
+set_tests_properties(SanitizedSuite PROPERTIES TIMEOUT 1800)
+
+find_program(CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
+if(NOT CLANGXX)
+  message(FATAL_ERROR "The fuzz targets need clang++ (Debian: clang, libclang-rt-dev)")
+endif()
+
+set(FLYWHEEL_FUZZ_SECONDS 60 CACHE STRING "How long each fuzz target runs in the suite")
+set(fuzz_dir ${PROJECT_BINARY_DIR}/fuzzing)
+ExternalProject_Add(fuzzing
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${fuzz_dir}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=${CLANGXX}
+             -DFLYWHEEL_FUZZ=ON -DFLYWHEEL_TESTS=OFF -DFLYWHEEL_WERROR=${FLYWHEEL_WERROR}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+
+foreach(target cf_vpr vin layout dialogue)
+  set(exe ${fuzz_dir}/fuzz/fuzz_${target})
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${target})
+  add_test(NAME Fuzz.${target}.corpus COMMAND ${exe} -runs=0 -timeout=10 ${corpus})
+  add_test(NAME Fuzz.${target}.timed
+           COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/campaign.sh ${exe} ${corpus}
+                   ${FLYWHEEL_FUZZ_SECONDS})
+  set_tests_properties(Fuzz.${target}.timed PROPERTIES TIMEOUT 600)
+endforeach()
