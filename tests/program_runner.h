@@ -2,6 +2,8 @@
 // given bytes as its standard input, and collects what it wrote.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,6 +41,23 @@ inline std::string fresh_directory() {
     name.push_back('\0');
     return mkdtemp(name.data()) != nullptr ? std::string(name.data()) : std::string();
 }
+
+// A test that runs the program in a fresh directory, removed afterwards
+// with the report in it.
+class InScratchDirectory : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fresh_directory();
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        unlink(report_path().c_str());
+        rmdir(report_path().c_str());
+        rmdir(dir.c_str());
+    }
+    std::string report_path() const { return dir + "/FLYWHEEL.OUT"; }
+    std::string dir;
+};
 
 inline ProgramRun run_program(const std::string& dir, const std::string& input,
                               const std::vector<std::string>& args = {}, int timeout_s = 20) {

@@ -15,21 +15,12 @@ const std::string kEndedMessage =
     "No more input: the outer hole offset or its angle was never given.\n";
 const std::string kBanner = "\r\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\r\n\r\n";
 
-class BadInput : public testing::Test {
+class BadInput : public InScratchDirectory {
   protected:
-    void SetUp() override {
-        dir = fresh_directory();
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override {
-        unlink((dir + "/FLYWHEEL.OUT").c_str());
-        rmdir(dir.c_str());
-    }
-
     // Runs the input and checks that the run ended as it may; returns the report.
     std::string run_and_check(const std::string& input, const std::string& what) {
         ProgramRun r = run_program(dir, input, {}, 10);
-        const std::string report = read_file(dir + "/FLYWHEEL.OUT");
+        const std::string report = read_file(report_path());
         if (r.status == 0) {
             EXPECT_NE(report.find(kBanner), std::string::npos) << what;
             EXPECT_EQ(report.substr(report.size() - 4), "\r\n\r\n") << what;
@@ -41,7 +32,6 @@ class BadInput : public testing::Test {
         }
         return report;
     }
-    std::string dir;
 };
 
 const std::string kAnswers = "6\r\n0.44\r\n1.367\n0.1875\n0.1875\n0\n7\n";

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "demo_report.h"
+#include "demo_layout.h"
 #include "program_runner.h"
 #include "report_capture.h"
 
@@ -58,20 +58,7 @@ std::string demo_report() {
     return crlf(kDemoSection + kBanner + demo_nearest_section());
 }
 
-class Program : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fresh_directory();
-        ASSERT_FALSE(dir.empty());
-    }
-    void TearDown() override {
-        unlink(report_path().c_str());
-        rmdir(report_path().c_str());
-        rmdir(dir.c_str());
-    }
-    std::string report_path() const { return dir + "/FLYWHEEL.OUT"; }
-    std::string dir;
-};
+using Program = InScratchDirectory;
 
 TEST_F(Program, DemonstrationRun) {
     ProgramRun r = run_program(dir, kDemoInput);

@@ -3,22 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "demo_report.h"
+#include "demo_layout.h"
 #include "flywheel.h"
 #include "report_capture.h"
 
 namespace {
-
-FlywheelLayout demo_inputs() {
-    FlywheelLayout layout{};
-    layout.spokes = 6;
-    layout.R1 = 0.44;
-    layout.R2 = 1.367;
-    layout.D1 = 0.1875;
-    layout.D2 = 0.1875;
-    layout.theta2 = 7;
-    return layout;
-}
 
 std::string section(const FlywheelLayout& layout) {
     return capture_report([&](TextFile& out) { print_layout(out, layout); });

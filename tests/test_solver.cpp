@@ -2,21 +2,10 @@
 
 #include <cmath>
 
+#include "demo_layout.h"
 #include "flywheel.h"
 
 namespace {
-
-FlywheelLayout demo_inputs() {
-    FlywheelLayout layout{};
-    layout.spokes = 6;
-    layout.R1 = 0.44;
-    layout.R2 = 1.367;
-    layout.D1 = 0.1875;
-    layout.D2 = 0.1875;
-    layout.d2 = 0;
-    layout.theta2 = 7;
-    return layout;
-}
 
 TEST(ExactSolution, DemonstrationFigures) {
     FlywheelLayout L = demo_inputs();

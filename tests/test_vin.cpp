@@ -71,42 +71,23 @@ void PrintTo(const Answered& c, std::ostream* os) {
 
 class Answers : public testing::TestWithParam<Answered> {};
 
+template <typename T>
+double answered_as(const Answered& c) {
+    T v{};
+    ask(c.answer, "Q", v, c.conversion, c.default_value, "");
+    return static_cast<double>(v);
+}
+
 // Reads the variable back at the width its conversion names.
 double stored_value(const Answered& c) {
     const std::string conv = c.conversion;
-    if (conv == "c") {
-        std::int8_t v = 0;
-        ask(c.answer, "Q", v, c.conversion, c.default_value, "");
-        return v;
-    }
-    if (conv == "d" || conv == "hd") {
-        std::int16_t v = 0;
-        ask(c.answer, "Q", v, c.conversion, c.default_value, "");
-        return v;
-    }
-    if (conv == "u") {
-        std::uint16_t v = 0;
-        ask(c.answer, "Q", v, c.conversion, c.default_value, "");
-        return v;
-    }
-    if (conv == "ld") {
-        std::int32_t v = 0;
-        ask(c.answer, "Q", v, c.conversion, c.default_value, "");
-        return v;
-    }
-    if (conv == "lu") {
-        std::uint32_t v = 0;
-        ask(c.answer, "Q", v, c.conversion, c.default_value, "");
-        return v;
-    }
-    if (conv == "f" || conv == "F") {
-        float v = 0;
-        ask(c.answer, "Q", v, c.conversion, c.default_value, "");
-        return v;
-    }
-    double v = 0;
-    ask(c.answer, "Q", v, c.conversion, c.default_value, "");
-    return v;
+    if (conv == "c") return answered_as<std::int8_t>(c);
+    if (conv == "d" || conv == "hd") return answered_as<std::int16_t>(c);
+    if (conv == "u") return answered_as<std::uint16_t>(c);
+    if (conv == "ld") return answered_as<std::int32_t>(c);
+    if (conv == "lu") return answered_as<std::uint32_t>(c);
+    if (conv == "f" || conv == "F") return answered_as<float>(c);
+    return answered_as<double>(c);
 }
 
 TEST_P(Answers, Stored) {

@@ -1,8 +1,21 @@
-// The report section of the demonstration inputs (6 spokes, R1 0.44, R2 1.367,
-// both diameters 0.1875, outer hole at 7 degrees), as a machinist checks it.
+// The demonstration layout (6 spokes, R1 0.44, R2 1.367, both diameters
+// 0.1875, outer hole at 7 degrees) and its report, as a machinist checks it.
 #pragma once
 
 #include <string>
+
+#include "flywheel.h"
+
+inline FlywheelLayout demo_inputs() {
+    FlywheelLayout layout{};
+    layout.spokes = 6;
+    layout.R1 = 0.44;
+    layout.R2 = 1.367;
+    layout.D1 = 0.1875;
+    layout.D2 = 0.1875;
+    layout.theta2 = 7;
+    return layout;
+}
 
 inline constexpr const char* kDemoSection =
     "Number of spokes = 6\n"
