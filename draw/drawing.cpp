@@ -1,0 +1,174 @@
+// The geometry of the drawing.  The spoke edge on the +x side of spoke 0 is
+// the line x cos(phi) + y sin(phi) = x: turned by phi on the table, that is
+// the line the cutter follows at the table offset x, tangent to the inner
+// and the outer hole.  The edge on the other side is its mirror image, and
+// every other spoke is spoke 0 turned by its pitch.
+#include "drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMostLabelFont = 0.12; // inches: 8.6 pt
+constexpr double kLeastLabelFont = 0.06;
+constexpr double kLabelGap = 0.12;      // from the rim to the label ring
+constexpr double kLabelSpacing = 1.35;  // label pitch along the ring, in label heights
+constexpr double kCharWidth = 0.62;     // of a digit, in label heights
+constexpr double kMostRingGrowth = 4.0; // inches the ring may move out to fit the labels
+// Beyond this rim radius the text grows with the wheel, so that a large
+// wheel's drawing is still readable when viewed whole on a screen.
+constexpr double kTextScaleRim = 4.0;
+
+double radians(double degrees) {
+    return degrees * kPi / 180.0;
+}
+
+// Turns a point clockwise by `degrees` about the centre.
+Point turn(Point p, double degrees) {
+    const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+    return {p.x * c + p.y * s, -p.x * s + p.y * c};
+}
+
+Point mirror(Point p) {
+    return {-p.x, p.y};
+}
+
+// Where a hole touches the +x edge of spoke 0: its centre less its radius
+// along the edge's normal.
+Point tangent_point(Point centre, double radius, double phi) {
+    return {centre.x - radius * std::cos(radians(phi)), centre.y - radius * std::sin(radians(phi))};
+}
+
+std::string setting_text(const std::vector<std::string>& listed, std::size_t i, double setting) {
+    if (i < listed.size()) return listed[i];
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", setting);
+    return text;
+}
+
+void place_holes(Drawing& d) {
+    const FlywheelLayout& L = d.section.layout;
+    const double pitch = 360.0 / L.spokes;
+    for (int k = 0; k < L.spokes; ++k) {
+        const double setting = pitch * k + pitch / 2;
+        d.holes.push_back({scale_point(direction(setting), L.R1), L.r1, setting,
+                           setting_text(d.section.inner_settings, k, setting), true});
+    }
+    // The outer holes in the report's order: theta2 after spoke 0, the pair
+    // angle on to the other hole of that web space, then across spoke 1.
+    for (int k = 0; k < L.spokes; ++k) {
+        const double after = pitch * k + L.theta2, before = pitch * (k + 1) - L.theta2;
+        for (double setting : {after, before}) {
+            const std::size_t i = d.holes.size() - L.spokes;
+            d.holes.push_back({scale_point(direction(setting), L.R2), L.r2, setting,
+                               setting_text(d.section.outer_settings, i, setting), false});
+        }
+    }
+}
+
+void place_cuts(Drawing& d) {
+    const FlywheelLayout& L = d.section.layout;
+    const double pitch = 360.0 / L.spokes;
+    const Point inner = tangent_point(scale_point(direction(pitch / 2), L.R1), L.r1, L.phi);
+    const Point outer = tangent_point(scale_point(direction(L.theta2), L.R2), L.r2, L.phi);
+    for (int k = 0; k < L.spokes; ++k) {
+        const double at = pitch * k;
+        d.cuts.push_back({turn(inner, at), turn(outer, at)});
+        d.cuts.push_back({turn(mirror(inner), at), turn(mirror(outer), at)});
+        d.centre_lines.push_back({{0, 0}, scale_point(direction(at), d.rim + kLabelGap / 2)});
+    }
+}
+
+// The opening between spoke k and spoke k + 1, traversed clockwise.  Only a
+// layout whose outer holes lie inside their web space closes it.
+void place_openings(Drawing& d) {
+    const FlywheelLayout& L = d.section.layout;
+    if (!(L.theta2 > 0 && L.theta2 < 180.0 / L.spokes) || L.r1 <= 0 || L.r2 <= 0) return;
+    for (int k = 0; k < L.spokes; ++k) {
+        const Segment& cut_here = d.cuts[2 * k];                       // +x edge of spoke k
+        const Segment& cut_next = d.cuts[(2 * k + 3) % d.cuts.size()]; // other edge of k + 1
+        const Hole& inner = d.holes[k];
+        const Hole& first = d.holes[L.spokes + 2 * k];
+        const Hole& second = d.holes[L.spokes + 2 * k + 1];
+        const double rim_radius = L.R2 + L.r2;
+        Outline o{cut_here.a, {}};
+        o.steps.push_back({cut_here.b, false, {}, 0});
+        o.steps.push_back(
+            {scale_point(direction(first.setting), rim_radius), true, first.centre, L.r2});
+        o.steps.push_back(
+            {scale_point(direction(second.setting), rim_radius), true, {0, 0}, rim_radius});
+        o.steps.push_back({cut_next.b, true, second.centre, L.r2});
+        o.steps.push_back({cut_next.a, false, {}, 0});
+        o.steps.push_back({cut_here.a, true, inner.centre, L.r1});
+        d.openings.push_back(o);
+    }
+}
+
+// One label per hole on a ring outside the rim.  The ring moves out and the
+// text shrinks as far as needed for neighbouring labels to clear each other.
+void place_labels(Drawing& d) {
+    std::vector<double> angles;
+    for (const Hole& h : d.holes)
+        angles.push_back(std::fmod(std::fmod(h.setting, 360) + 360, 360));
+    std::sort(angles.begin(), angles.end());
+    double least_gap = 360;
+    for (std::size_t i = 0; i < angles.size(); ++i) {
+        const double next = i + 1 < angles.size() ? angles[i + 1] : angles[0] + 360;
+        if (next - angles[i] > 1e-9) least_gap = std::min(least_gap, next - angles[i]);
+    }
+    const double ring = d.rim + kLabelGap;
+    const double fits = radians(least_gap) * ring / kLabelSpacing;
+    d.font = std::clamp(fits, kLeastLabelFont, kMostLabelFont * d.text_scale);
+    const double needed = kLabelSpacing * d.font / radians(least_gap);
+    const double radius = std::clamp(needed, ring, ring + kMostRingGrowth);
+    std::size_t longest = 0;
+    for (const Hole& h : d.holes) {
+        d.labels.push_back({h.setting, radius, h.label, h.inner});
+        longest = std::max(longest, h.label.size());
+    }
+    d.label_length = kCharWidth * d.font * static_cast<double>(longest);
+    d.extent = radius + d.label_length;
+}
+
+} // namespace
+
+Point scale_point(Point a, double k) {
+    return {a.x * k, a.y * k};
+}
+
+Point direction(double degrees) {
+    return {std::sin(radians(degrees)), std::cos(radians(degrees))};
+}
+
+double distance_to_line(Point p, const Segment& s) {
+    const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) return std::hypot(p.x - s.a.x, p.y - s.a.y);
+    return std::fabs((p.x - s.a.x) * dy - (p.y - s.a.y) * dx) / length;
+}
+
+bool compute_drawing(const ReportSection& section, Drawing& out, std::string& error) {
+    const FlywheelLayout& L = section.layout;
+    // A template is only of use for a wheel that can be made.
+    if (L.spokes < 1 || L.spokes > 360) {
+        error = "cannot draw " + std::to_string(L.spokes) + " spokes (1 to 360 can be drawn)";
+        return false;
+    }
+    if (!(L.R1 > 0 && L.R2 > 0 && L.D1 >= 0 && L.D2 >= 0) || L.R1 + L.r1 > 1000 ||
+        L.R2 + L.r2 > 1000) {
+        error = "cannot draw hole circles and holes of these sizes";
+        return false;
+    }
+    out = Drawing{};
+    out.section = section;
+    out.rim = std::max(L.R2 + L.r2, L.R1 + L.r1);
+    out.text_scale = std::max(1.0, out.rim / kTextScaleRim);
+    place_holes(out);
+    place_cuts(out);
+    place_openings(out);
+    place_labels(out);
+    return true;
+}

@@ -1,0 +1,100 @@
+// flywheel-draw: a full-size SVG template of the layout in a flywheel report.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "drawing.h"
+#include "svg.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: flywheel-draw [REPORT] [-o FILE] [--nearest]\n"
+    "\n"
+    "Draws the layout in a report written by flywheel (default FLYWHEEL.OUT) as a\n"
+    "full-size SVG template (default FLYWHEEL.SVG): the holes with their table\n"
+    "settings, the spoke cuts and the web space openings.  --nearest draws the\n"
+    "nearest integral angle solution instead of the exact one.  Print it at actual\n"
+    "size (100 %) and check that both bars measure 1 in.\n"
+    "\n"
+    "Exit status: 0 when the drawing is written, 1 when the report cannot be read\n"
+    "or drawn or the drawing cannot be written (no file is left behind then).\n";
+
+struct Options {
+    const char* report = "FLYWHEEL.OUT";
+    const char* output = "FLYWHEEL.SVG";
+    bool nearest = false;
+};
+
+int complain(const std::string& message) {
+    std::fprintf(stderr, "flywheel-draw: %s\n", message.c_str());
+    return 1;
+}
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes the drawing beside its final place and renames it there, so that a
+// failed run leaves neither half a drawing nor a damaged earlier one.
+int write_drawing(const Drawing& d, const char* path) {
+    std::string temp = directory_of(path) + "/.flywheel-draw-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return complain(std::string("cannot write ") + path + ": " + std::strerror(errno));
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    std::FILE* out = fdopen(fd, "w");
+    bool ok = out != nullptr && write_svg(out, d);
+    if (out != nullptr)
+        ok = std::fclose(out) == 0 && ok;
+    else
+        close(fd);
+    if (ok && std::rename(temp.c_str(), path) == 0) return 0;
+    const int saved = errno;
+    std::remove(temp.c_str());
+    return complain(std::string("cannot write ") + path + ": " + std::strerror(saved));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    bool have_report = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("flywheel-draw %s\n", FLYWHEEL_VERSION);
+            return 0;
+        }
+        if (a == "--nearest") {
+            o.nearest = true;
+        } else if (a == "-o") {
+            if (++i == argc) return complain("-o needs a file name");
+            o.output = argv[i];
+        } else if (!a.empty() && a[0] == '-') {
+            return complain("unknown option " + a + " (see --help)");
+        } else if (!have_report) {
+            o.report = argv[i];
+            have_report = true;
+        } else {
+            return complain("only one report can be drawn at a time (see --help)");
+        }
+    }
+    ReportSection section;
+    std::string error;
+    if (!read_report(o.report, o.nearest, section, error)) return complain(error);
+    Drawing drawing;
+    if (!compute_drawing(section, drawing, error))
+        return complain(std::string(o.report) + ": " + error);
+    return write_drawing(drawing, o.output);
+}

@@ -1,0 +1,24 @@
+// Reading a report written by flywheel back into a layout.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "flywheel.h"
+
+// One section of a report: the layout's quantities as printed, and the two
+// lists of table settings.
+struct ReportSection {
+    FlywheelLayout layout;           // the fields the report prints; r1, r2 from D1, D2
+    std::vector<std::string> values; // each printed quantity's text, in report order
+    std::vector<std::string> inner_settings, outer_settings; // as printed
+    bool nearest;                                            // the whole-degree solution
+};
+
+// Reads section 1 of `bytes`, or with `nearest` the section after the banner.
+// On a fault, false and `error` says which line of `name` is wrong and why.
+bool parse_report(const std::string& bytes, const char* name, bool nearest, ReportSection& out,
+                  std::string& error);
+
+// The same from a file.
+bool read_report(const char* path, bool nearest, ReportSection& out, std::string& error);
