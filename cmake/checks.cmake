@@ -31,7 +31,7 @@ ExternalProject_Add(fuzzing
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 
-foreach(target cf_vpr vin layout dialogue)
+foreach(target cf_vpr vin layout dialogue report)
   set(exe ${fuzz_dir}/fuzz/fuzz_${target})
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${target})
   add_test(NAME Fuzz.${target}.corpus COMMAND ${exe} -runs=0 -timeout=10 ${corpus})

@@ -91,7 +91,7 @@ Sheet lay_out(const Drawing& d, const std::vector<std::string>& lines) {
     s.width = std::max({wheel + 2 * kMargin, text_width + 2 * kMargin, kLeastWidth});
     s.centre = {s.width / 2, kMargin + top_room + d.extent};
     s.title_top = s.centre.y + d.extent + 0.3;
-    s.height = s.title_top + s.title_leading * static_cast<double>(lines.size()) + 0.5 + kCheckBar +
+    s.height = s.title_top + s.title_leading * static_cast<double>(lines.size()) + 0.2 + kCheckBar +
                kMargin;
     return s;
 }

@@ -1,0 +1,23 @@
+// Any bytes as a report for flywheel-draw: reading must refuse what is not a
+// report with a message, and whatever it accepts must draw.
+#include <cstdint>
+#include <string>
+
+#include "drawing.h"
+#include "fuzz_input.h"
+#include "svg.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (bool nearest : {false, true}) {
+        ReportSection section;
+        std::string error;
+        if (!parse_report(bytes, "REPORT", nearest, section, error)) {
+            if (error.rfind("REPORT:", 0) != 0) __builtin_trap();
+            continue;
+        }
+        Drawing drawing;
+        if (compute_drawing(section, drawing, error)) write_svg(null_output(), drawing);
+    }
+    return 0;
+}

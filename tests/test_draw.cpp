@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "demo_layout.h"
+#include "drawing.h"
+#include "report_capture.h"
+
+namespace {
+
+// A whole report, as flywheel writes it, for the given inputs.
+std::string report_for(FlywheelLayout layout) {
+    return capture_report([&](TextFile& out) {
+        solve_exact(layout);
+        print_layout(out, layout);
+        text_printf(out, "\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\n\n");
+        solve_nearest_integral(layout);
+        print_layout(out, layout);
+    });
+}
+
+FlywheelLayout inputs(int spokes, double R1, double R2, double D1, double D2, double theta2) {
+    FlywheelLayout L{};
+    L.spokes = static_cast<std::int16_t>(spokes);
+    L.R1 = R1;
+    L.R2 = R2;
+    L.D1 = D1;
+    L.D2 = D2;
+    L.theta2 = theta2;
+    return L;
+}
+
+double setting_of(Point p) {
+    double a = std::atan2(p.x, p.y) * 180 / M_PI;
+    return a < 0 ? a + 360 : a;
+}
+
+struct DrawCase {
+    const char* name;
+    FlywheelLayout layout;
+    bool nearest;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Geometry : public testing::TestWithParam<DrawCase> {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(parse_report(report_for(GetParam().layout), "FLYWHEEL.OUT", GetParam().nearest,
+                                 section, error))
+            << error;
+        ASSERT_TRUE(compute_drawing(section, drawing, error)) << error;
+    }
+    ReportSection section;
+    Drawing drawing;
+};
+
+TEST_P(Geometry, CountsFollowTheSpokes) {
+    const int n = section.layout.spokes;
+    int inner = 0, outer = 0;
+    for (const Hole& h : drawing.holes)
+        (h.inner ? inner : outer)++;
+    EXPECT_EQ(inner, n);
+    EXPECT_EQ(outer, 2 * n);
+    EXPECT_EQ(drawing.cuts.size(), 2u * n);
+    EXPECT_EQ(drawing.centre_lines.size(), 1u * n);
+    EXPECT_EQ(drawing.openings.size(), 1u * n);
+    EXPECT_EQ(drawing.labels.size(), 3u * n);
+}
+
+// Each cut touches the inner hole and the outer hole it joins: the line lies
+// at the hole radius from both centres, within the report's three decimals.
+TEST_P(Geometry, CutsAreTangentToTheHolesTheyJoin) {
+    const int n = section.layout.spokes;
+    for (int k = 0; k < n; ++k) {
+        const Segment& plus = drawing.cuts[2 * k];
+        const Segment& minus = drawing.cuts[2 * k + 1];
+        const Hole& inner_after = drawing.holes[k];                // the web space after spoke k
+        const Hole& inner_before = drawing.holes[(k + n - 1) % n]; // and the one before
+        const Hole& outer_after = drawing.holes[n + 2 * k];
+        const Hole& outer_before = drawing.holes[n + (2 * k + 2 * n - 1) % (2 * n)];
+        EXPECT_NEAR(distance_to_line(inner_after.centre, plus), inner_after.radius, 2e-3) << k;
+        EXPECT_NEAR(distance_to_line(outer_after.centre, plus), outer_after.radius, 2e-3) << k;
+        EXPECT_NEAR(distance_to_line(inner_before.centre, minus), inner_before.radius, 2e-3) << k;
+        EXPECT_NEAR(distance_to_line(outer_before.centre, minus), outer_before.radius, 2e-3) << k;
+        // The cut's ends are the points where it touches the holes.
+        EXPECT_NEAR(std::hypot(plus.a.x - inner_after.centre.x, plus.a.y - inner_after.centre.y),
+                    inner_after.radius, 1e-9);
+        EXPECT_NEAR(std::hypot(plus.b.x - outer_after.centre.x, plus.b.y - outer_after.centre.y),
+                    outer_after.radius, 1e-9);
+    }
+}
+
+// The holes stand where the report's table settings put them.
+TEST_P(Geometry, HolesStandAtTheTableSettings) {
+    const int n = section.layout.spokes;
+    ASSERT_EQ(section.inner_settings.size(), 1u * n);
+    ASSERT_EQ(section.outer_settings.size(), 2u * n);
+    for (int i = 0; i < 3 * n; ++i) {
+        const Hole& h = drawing.holes[i];
+        const std::string& listed =
+            h.inner ? section.inner_settings[i] : section.outer_settings[i - n];
+        EXPECT_NEAR(setting_of(h.centre), std::stod(listed), 5e-3) << listed;
+        EXPECT_EQ(h.label, listed);
+        const double R = h.inner ? section.layout.R1 : section.layout.R2;
+        EXPECT_NEAR(std::hypot(h.centre.x, h.centre.y), R, 1e-9);
+    }
+}
+
+TEST_P(Geometry, LabelsClearTheHolesAndEachOther) {
+    for (const SettingLabel& l : drawing.labels)
+        EXPECT_GT(l.radius, drawing.rim);
+    EXPECT_GE(drawing.font, 0.06);
+    EXPECT_GT(drawing.extent, drawing.labels[0].radius);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Geometry,
+    testing::Values(DrawCase{"demo", demo_inputs(), false},
+                    DrawCase{"demo_nearest", demo_inputs(), true},
+                    DrawCase{"one_spoke", inputs(1, 0.44, 1.367, 0.1875, 0.1875, 7), false},
+                    DrawCase{"seven_spokes", inputs(7, 0.44, 1.367, 0.1875, 0.1875, 7), false},
+                    DrawCase{"thirteen_nearest", inputs(13, 1.5, 4, 0.25, 0.375, 5), true},
+                    DrawCase{"twenty_four_large", inputs(24, 12, 20, 1, 1.5, 3), false},
+                    DrawCase{"twenty_four_small", inputs(24, 0.3, 0.5, 0.05, 0.05, 3), false}),
+    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
+TEST(Geometry, RecordsThatCannotBeDrawnAreRefused) {
+    const FlywheelLayout bad[] = {inputs(0, 0.44, 1.367, 0.1875, 0.1875, 7),
+                                  inputs(6, -0.44, 1.367, 0.1875, 0.1875, 7),
+                                  inputs(6, 0.44, 1.367, -0.1875, 0.1875, 7)};
+    for (const FlywheelLayout& L : bad) {
+        ReportSection s{};
+        s.layout = L;
+        s.layout.r1 = L.D1 / 2;
+        s.layout.r2 = L.D2 / 2;
+        Drawing d;
+        std::string error;
+        EXPECT_FALSE(compute_drawing(s, d, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+struct Damage {
+    const char* name;
+    std::string (*damage)(std::string);
+    const char* message;
+};
+
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StrictReading : public testing::TestWithParam<Damage> {};
+
+TEST_P(StrictReading, NamesTheFileAndLine) {
+    const std::string report = GetParam().damage(report_for(demo_inputs()));
+    ReportSection s;
+    std::string error;
+    EXPECT_FALSE(parse_report(report, "FLYWHEEL.OUT", false, s, error));
+    EXPECT_EQ(error.substr(0, std::string(GetParam().message).size()), GetParam().message);
+}
+
+std::string replace_once(std::string s, const std::string& from, const std::string& to) {
+    return s.replace(s.find(from), from.size(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, StrictReading,
+    testing::Values(
+        Damage{"empty", [](std::string) { return std::string(); },
+               "FLYWHEEL.OUT:1: the report ends here; expected \"Number of spokes = <count>\""},
+        Damage{"not_a_report", [](std::string) { return std::string("hello\r\n"); },
+               "FLYWHEEL.OUT:1: expected \"Number of spokes = <count>\""},
+        Damage{"cut_short", [](std::string s) { return s.substr(0, 200); },
+               "FLYWHEEL.OUT:5: expected \"Diameter of outer holes (2*r2) = <number> in\""},
+        Damage{"two_decimals", [](std::string s) { return replace_once(s, "0.440", "0.44"); },
+               "FLYWHEEL.OUT:2: \"0.44\" is not a number as flywheel writes it"},
+        Damage{
+            "missing_line",
+            [](std::string s) { return replace_once(s, "parallel to the mill y axis.\r\n", ""); },
+            "FLYWHEEL.OUT:17: expected \"parallel to the mill y axis.\""},
+        Damage{"bad_setting", [](std::string s) { return replace_once(s, "150.000", "150.0x0"); },
+               "FLYWHEEL.OUT:23: expected a table setting"},
+        Damage{"no_banner",
+               [](std::string s) {
+                   return replace_once(s, "***** NEAREST INTEGRAL ANGLE SOLUTION *****", "*****");
+               },
+               "FLYWHEEL.OUT:43: expected \"***** NEAREST INTEGRAL ANGLE SOLUTION *****\""},
+        Damage{"trailing", [](std::string s) { return s + "more\r\n"; },
+               "FLYWHEEL.OUT:86: expected the end of the report"},
+        Damage{"not_a_number",
+               [](std::string s) { return replace_once(s, "= 6\r\n", "= six\r\n"); },
+               "FLYWHEEL.OUT:1: \"six\" is not a number"}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+} // namespace
