@@ -183,7 +183,7 @@ bool parse_report(const std::string& bytes, const char* name, bool nearest, Repo
     if (!read_section(r, out)) return false;
     // The banner follows the first section, and the second section ends the file.
     if (!match_fixed(r, "") || !match_fixed(r, kBanner) || !match_fixed(r, "")) return false;
-    ReportSection second;
+    ReportSection second{};
     if (!read_section(r, second)) return false;
     if (r.next != r.lines.size()) return fail(r, r.next, "expected the end of the report");
     if (nearest) out = second;

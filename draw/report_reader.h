@@ -12,7 +12,7 @@ struct ReportSection {
     FlywheelLayout layout;           // the fields the report prints; r1, r2 from D1, D2
     std::vector<std::string> values; // each printed quantity's text, in report order
     std::vector<std::string> inner_settings, outer_settings; // as printed
-    bool nearest;                                            // the whole-degree solution
+    bool nearest = false;                                    // the whole-degree solution
 };
 
 // Reads section 1 of `bytes`, or with `nearest` the section after the banner.
