@@ -29,8 +29,8 @@ struct FlywheelLayout {
 };
 
 // The two stored conversion factors.  They are not the correctly rounded
-// values of pi/180 and 180/pi, and every published table of settings was made
-// with these, so they must never be recomputed from pi.
+// values of pi/180 and 180/pi, but every table of settings made so far was
+// computed with them, so they must never be recomputed from pi.
 inline constexpr double DEG_TO_RAD = 0.017453292519943334;
 inline constexpr double RAD_TO_DEG = 57.295779513082195;
 

@@ -1,4 +1,4 @@
-// The solver works as the original x87 calculation did: every formula is
+// The solver keeps the x87 coprocessor's extended precision: every formula is
 // evaluated with a 64-bit significand (long double on x86) and rounded to a
 // double only where a value is stored, in the record or in a working value of
 // the search.  The library functions take and return doubles, so the argument
@@ -33,7 +33,7 @@ static constexpr double kStepDivisor = 10.0;
 
 // One sweep from lo to hi inclusive.  The trial rotation advances by repeated
 // addition; the last sum can overshoot hi by a rounding excess and so one trial
-// fewer is made, which the published settings depend on.  Among equal gaps the
+// fewer is made, which the printed settings depend on.  Among equal gaps the
 // first trial wins.  Returns the number of trials.
 static int sweep(FlywheelLayout& layout, double lo, double hi, double step) {
     double best_gap = kNoGap;
