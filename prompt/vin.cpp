@@ -12,8 +12,8 @@
 
 namespace {
 
-// The longest text the text kind stores, before its zero byte: the caller's
-// variable has room for 40 bytes.
+// The text kind's variable has room for 40 bytes: an answer is stored as at
+// most 39 characters and the zero byte.
 constexpr std::size_t kTextRoom = 40;
 
 // One value of any kind, as the question shows it and as it is stored.
