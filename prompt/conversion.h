@@ -22,6 +22,14 @@ inline float to_float(double v) {
     return static_cast<float>(v);
 }
 
+// A floating value cut toward zero to an integer, saturating at the ends of
+// the 64-bit range; not-a-number gives 0.
+std::int64_t truncate_saturating(double v);
+
+inline bool is_decimal_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // The first floating letter of the text, or null when it holds none.
 const char* first_floating_letter(const char* conversion_text);
 

@@ -81,14 +81,6 @@ void append_printf(std::string& out, const std::string& format, T value) {
     out.resize(at + static_cast<std::size_t>(n));
 }
 
-// A floating value cut to an integer, saturating at the ends of the range.
-std::int64_t truncate_saturating(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-    if (v < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(v);
-}
-
 std::int64_t as_integer(const FormatArg& a) {
     switch (a.type) {
     case FormatArg::Integer:
@@ -156,6 +148,13 @@ void render(std::string& out, const Directive& d, const FormatArg& a) {
 }
 
 } // namespace
+
+std::int64_t truncate_saturating(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    if (v < -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
 
 void format_into(std::string& out, const char* format, const FormatArg* args, int count) {
     int next = 0;

@@ -5,13 +5,10 @@
 #include <string>
 
 #include "answer.h"
+#include "conversion.h"
 
 static bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-static bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 static const char* skip_space(const char* p) {
@@ -24,16 +21,16 @@ bool scan_integer(const char* answer, std::uint64_t& value) {
     const char* p = skip_space(answer);
     const bool negative = *p == '-';
     if (*p == '+' || *p == '-') ++p;
-    if (!is_digit(*p)) return false;
+    if (!is_decimal_digit(*p)) return false;
     std::uint64_t v = 0;
-    for (; is_digit(*p); ++p)
+    for (; is_decimal_digit(*p); ++p)
         v = v * 10 + static_cast<std::uint64_t>(*p - '0');
     value = negative ? 0 - v : v;
     return true;
 }
 
 static const char* skip_digits(const char* p) {
-    while (is_digit(*p))
+    while (is_decimal_digit(*p))
         ++p;
     return p;
 }
@@ -57,7 +54,7 @@ bool scan_floating(const char* answer, double& value) {
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
         if (*q == '+' || *q == '-') ++q;
-        if (is_digit(*q)) p = skip_digits(q); // an exponent without digits is not read
+        if (is_decimal_digit(*q)) p = skip_digits(q); // an exponent without digits is not read
     }
     const std::string number(start, p);
     value = std::strtod(number.c_str(), nullptr);

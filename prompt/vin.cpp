@@ -4,7 +4,6 @@
 // default.
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "answer.h"
@@ -81,15 +80,7 @@ KindValue convert_default(ConvKind kind, double d) {
     } else if (kind == CONV_FLOAT) {
         v.f = to_float(d);
     } else {
-        std::int64_t whole = 0;
-        if (!std::isfinite(d))
-            whole = 0;
-        else if (d >= 9223372036854775808.0)
-            whole = std::numeric_limits<std::int64_t>::max();
-        else if (d < -9223372036854775808.0)
-            whole = std::numeric_limits<std::int64_t>::min();
-        else
-            whole = static_cast<std::int64_t>(d);
+        const std::int64_t whole = std::isfinite(d) ? truncate_saturating(d) : 0;
         v = from_bits(kind, static_cast<std::uint64_t>(whole));
     }
     return v;

@@ -88,10 +88,6 @@ std::string engineering(ConvKind kind, double v, const char* conversion_text) {
     return out;
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Inserts "," between groups of three digits before the decimal point.  Only
 // a place with a digit on its left gets one, so a sign or a blank never does,
 // and a width the conversion asked for simply grows.
@@ -102,13 +98,13 @@ void add_separators(std::string& text) {
         pos = static_cast<long>(dot) - 3;
     } else {
         long last = static_cast<long>(text.size()) - 1;
-        while (last >= 0 && !is_digit(text[static_cast<std::size_t>(last)]))
+        while (last >= 0 && !is_decimal_digit(text[static_cast<std::size_t>(last)]))
             --last;
         if (last < 0) return;
         pos = last - 2;
     }
     for (; pos > 0; pos -= 3)
-        if (is_digit(text[static_cast<std::size_t>(pos - 1)]))
+        if (is_decimal_digit(text[static_cast<std::size_t>(pos - 1)]))
             text.insert(static_cast<std::size_t>(pos), 1, ',');
 }
 
