@@ -1,8 +1,9 @@
-#include "driver.h"
+#include "app/driver.h"
 
 #include <cmath>
 
-#include "flywheel.h"
+#include "console/text_file.h"
+#include "layout/report.h"
 
 namespace {
 
@@ -62,12 +63,8 @@ bool ask_offset_or_angle(DriverEnv& env, FlywheelLayout& layout) {
     }
 }
 
-void write_report(TextFile& report, FlywheelLayout& layout) {
-    solve_exact(layout);
-    print_layout(report, layout);
-    text_printf(report, "\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\n\n");
-    solve_nearest_integral(layout);
-    print_layout(report, layout);
+void to_report_file(void* file, const char* text, std::size_t length) {
+    text_write(*static_cast<TextFile*>(file), text, length);
 }
 
 } // namespace
@@ -91,7 +88,8 @@ int run_flywheel(DriverEnv& env) {
         text_close(report);
         return kInputEnded;
     }
-    write_report(report, layout);
+    ReportSink sink{&report, to_report_file};
+    write_report(sink, layout);
     // The report counts as written only once it is closed without a fault.
     if (!text_close(report)) {
         // Where the closing line would have stood, after an empty line.

@@ -2,7 +2,7 @@
 // rule, both solutions written to the report, and the closing line.
 #pragma once
 
-#include "prompt.h"
+#include "prompt/prompt.h"
 
 // Exit statuses.
 inline constexpr int kRunComplete = 0;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver.h"
-#include "screen.h"
-#include "tone.h"
+#include "app/driver.h"
+#include "console/screen.h"
+#include "console/tone.h"
 
 namespace {
 

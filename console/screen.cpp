@@ -1,5 +1,5 @@
 // The PC text attributes as ECMA-48 select-graphic-rendition codes.
-#include "screen.h"
+#include "console/screen.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "tone.h"
+#include "console/tone.h"
 
 namespace {
 

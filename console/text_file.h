@@ -5,6 +5,7 @@
 // here is therefore byte-identical to one written on the shop-floor PC.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 struct TextFile {
@@ -15,11 +16,11 @@ struct TextFile {
 // Creates the file or empties it; `file` is null when that fails.
 TextFile text_open(const char* path);
 
-// Wraps a stream the caller owns (tests write to memory this way).
+// Wraps an open stream (tests write to memory this way); text_close closes it.
 TextFile text_attach(std::FILE* stream);
 
-// printf-style formatted write with "\n" stored as CR LF.
-void text_printf(TextFile& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Writes `length` bytes of text with every "\n" stored as CR LF.
+void text_write(TextFile& out, const char* text, std::size_t length);
 
 // Flushes and closes; true when every byte reached the file.
 bool text_close(TextFile& out);

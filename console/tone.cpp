@@ -1,4 +1,4 @@
-#include "tone.h"
+#include "console/tone.h"
 
 namespace {
 

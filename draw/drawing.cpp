@@ -3,27 +3,26 @@
 // the line the cutter follows at the table offset x, tangent to the inner
 // and the outer hole.  The edge on the other side is its mirror image, and
 // every other spoke is spoke 0 turned by its pitch.
-#include "drawing.h"
+#include "draw/drawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMostLabelFont = 0.12; // inches: 8.6 pt
 constexpr double kLeastLabelFont = 0.06;
 constexpr double kLabelGap = 0.12;      // from the rim to the label ring
 constexpr double kLabelSpacing = 1.35;  // label pitch along the ring, in label heights
-constexpr double kCharWidth = 0.62;     // of a digit, in label heights
 constexpr double kMostRingGrowth = 4.0; // inches the ring may move out to fit the labels
 // Beyond this rim radius the text grows with the wheel, so that a large
 // wheel's drawing is still readable when viewed whole on a screen.
 constexpr double kTextScaleRim = 4.0;
 
 double radians(double degrees) {
-    return degrees * kPi / 180.0;
+    return degrees * std::numbers::pi / 180.0;
 }
 
 // Turns a point clockwise by `degrees` about the centre.
@@ -88,11 +87,11 @@ void place_openings(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
     if (!(L.theta2 > 0 && L.theta2 < 180.0 / L.spokes) || L.r1 <= 0 || L.r2 <= 0) return;
     for (int k = 0; k < L.spokes; ++k) {
-        const Segment& cut_here = d.cuts[2 * k];                       // +x edge of spoke k
-        const Segment& cut_next = d.cuts[(2 * k + 3) % d.cuts.size()]; // other edge of k + 1
-        const Hole& inner = d.holes[k];
-        const Hole& first = d.holes[L.spokes + 2 * k];
-        const Hole& second = d.holes[L.spokes + 2 * k + 1];
+        const Segment& cut_here = spoke_cut(d, k, true);
+        const Segment& cut_next = spoke_cut(d, (k + 1) % L.spokes, false);
+        const Hole& inner = inner_hole(d, k);
+        const Hole& first = outer_hole(d, k, false);
+        const Hole& second = outer_hole(d, k, true);
         const double rim_radius = L.R2 + L.r2;
         Outline o{cut_here.a, {}};
         o.steps.push_back({cut_here.b, false, {}, 0});
@@ -134,6 +133,19 @@ void place_labels(Drawing& d) {
 }
 
 } // namespace
+
+const Hole& inner_hole(const Drawing& d, int web_space) {
+    return d.holes[static_cast<std::size_t>(web_space)];
+}
+
+const Hole& outer_hole(const Drawing& d, int web_space, bool second) {
+    const std::size_t n = static_cast<std::size_t>(d.section.layout.spokes);
+    return d.holes[n + 2 * static_cast<std::size_t>(web_space) + (second ? 1 : 0)];
+}
+
+const Segment& spoke_cut(const Drawing& d, int spoke, bool leading) {
+    return d.cuts[2 * static_cast<std::size_t>(spoke) + (leading ? 0 : 1)];
+}
 
 Point scale_point(Point a, double k) {
     return {a.x * k, a.y * k};

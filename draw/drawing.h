@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report_reader.h"
+#include "layout/report_reader.h"
 
 struct Point {
     double x, y;
@@ -49,7 +49,7 @@ struct SettingLabel {
 
 struct Drawing {
     ReportSection section;
-    std::vector<Hole> holes;           // inner holes first, then outer holes
+    std::vector<Hole> holes;           // inner holes first, then outer holes, as listed
     std::vector<Segment> cuts;         // two per spoke: the +x edge, then the other
     std::vector<Segment> centre_lines; // one per spoke, centre to beyond the rim
     std::vector<Outline> openings;     // one per web space, where the cuts close it
@@ -60,6 +60,17 @@ struct Drawing {
     double label_length;               // room a label takes, radially
     double extent;                     // radius within which the wheel's drawing lies
 };
+
+// Labels and the title block are set in one sans-serif face; this is the
+// width of its average character (and of a digit), in font heights.
+inline constexpr double kCharWidth = 0.6;
+
+// The elements by name.  Web space k lies clockwise after spoke k; its first
+// outer hole stands theta2 after spoke k, its second theta2 before spoke k + 1.
+// Of spoke k's two cuts, the leading one is on its clockwise (+x) side.
+const Hole& inner_hole(const Drawing& d, int web_space);
+const Hole& outer_hole(const Drawing& d, int web_space, bool second);
+const Segment& spoke_cut(const Drawing& d, int spoke, bool leading);
 
 // The direction `degrees` clockwise from +y, and a point scaled from the centre.
 Point direction(double degrees);

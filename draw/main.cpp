@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "drawing.h"
-#include "svg.h"
+#include "draw/drawing.h"
+#include "draw/svg.h"
 
 namespace {
 

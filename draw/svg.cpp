@@ -2,10 +2,11 @@
 // "0" of the spoke centre line the settings start from, and below it a title
 // block with the layout's figures and the two check dimensions that tell
 // whether the printer kept the scale.
-#include "svg.h"
+#include "draw/svg.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ constexpr double kMargin = 0.4;
 constexpr double kTopRoom = 0.45; // above the wheel: the "0" and the direction arrow
 constexpr double kTitleFont = 0.12;
 constexpr double kTitleLeading = 0.19;
-constexpr double kTitleCharWidth = 0.56; // average, in font heights
 constexpr double kCheckBar = 1.0;        // the check dimension, inches
 constexpr double kLeastWidth = 6.5;
 
@@ -60,19 +60,18 @@ std::string escaped(const std::string& text) {
 }
 
 std::vector<std::string> title_lines(const Drawing& d) {
-    const std::vector<std::string>& v = d.section.values;
-    // In report order: spokes, R1, R2, D1, D2, d2, theta1, theta2, pair angle,
-    // inner width, outer width, W, phi, x.
+    const PrintedValues& v = d.section.printed;
+    const std::string in = std::string(" ") + unit_name(d.section.unit);
     return {
         std::string("FLYWHEEL WEB SPACES: ") +
             (d.section.nearest ? "nearest integral angle solution" : "exact solution"),
-        "Spokes " + v[0] + "    R1 " + v[1] + " in    R2 " + v[2] + " in    inner holes " + v[3] +
-            " in    outer holes " + v[4] + " in",
-        "d2 " + v[5] + " in    theta1 " + v[6] + " deg    theta2 " + v[7] + " deg    outer pair " +
-            v[8] + " deg",
-        "phi " + v[12] + " deg    x " + v[13] + " in plus half the cutter diameter",
-        "Inner spoke width " + v[9] + " in    outer spoke width " + v[10] + " in    W " + v[11] +
-            " in",
+        "Spokes " + v.spokes + "    R1 " + v.R1 + in + "    R2 " + v.R2 + in + "    inner holes " +
+            v.D1 + in + "    outer holes " + v.D2 + in,
+        "d2 " + v.d2 + in + "    theta1 " + v.theta1 + " deg    theta2 " + v.theta2 +
+            " deg    outer pair " + v.outer_pair_angle + " deg",
+        "phi " + v.phi + " deg    x " + v.x + in + " plus half the cutter diameter",
+        "Inner spoke width " + v.inner_spoke_width + in + "    outer spoke width " +
+            v.outer_spoke_width + in + "    W " + v.W + in,
         "Table settings in degrees count clockwise from the spoke centre line marked 0.",
         "Print at actual size (100 %): both bars below must measure 1 in.",
     };
@@ -85,7 +84,7 @@ Sheet lay_out(const Drawing& d, const std::vector<std::string>& lines) {
     Sheet s{};
     s.title_font = kTitleFont * d.text_scale;
     s.title_leading = kTitleLeading * d.text_scale;
-    const double text_width = kTitleCharWidth * s.title_font * static_cast<double>(longest);
+    const double text_width = kCharWidth * s.title_font * static_cast<double>(longest);
     const double top_room = kTopRoom * d.text_scale;
     const double wheel = 2 * d.extent + top_room;
     s.width = std::max({wheel + 2 * kMargin, text_width + 2 * kMargin, kLeastWidth});
@@ -137,9 +136,9 @@ double clockwise_sweep(Point c, Point a, Point b) {
     const double from = std::atan2(a.y - c.y, a.x - c.x), to = std::atan2(b.y - c.y, b.x - c.x);
     double sweep = from - to;
     while (sweep < 0)
-        sweep += 2 * M_PI;
-    while (sweep >= 2 * M_PI)
-        sweep -= 2 * M_PI;
+        sweep += 2 * std::numbers::pi;
+    while (sweep >= 2 * std::numbers::pi)
+        sweep -= 2 * std::numbers::pi;
     return sweep;
 }
 
@@ -151,7 +150,7 @@ void write_opening(const Svg& s, const Outline& o) {
         const Point to = on_sheet(s, step.to);
         if (step.arc) {
             // Clockwise in the drawing is clockwise on the sheet: sweep flag 1.
-            const bool large = clockwise_sweep(step.centre, at, step.to) > M_PI;
+            const bool large = clockwise_sweep(step.centre, at, step.to) > std::numbers::pi;
             std::fprintf(s.out, " A%.4f %.4f 0 %d 1 %.4f %.4f", step.radius, step.radius,
                          large ? 1 : 0, to.x, to.y);
         } else {
@@ -222,6 +221,24 @@ void write_zero_mark(const Svg& s, const Drawing& d) {
                  tip.y, side.x, side.y, other.x, other.y);
 }
 
+// A bar of kCheckBar along `along` (a unit vector) from `from`, with end
+// ticks across it, and its label at `label`; all in sheet coordinates.
+void write_check_bar(const Svg& s, const char* id, Point from, Point along, Point label) {
+    constexpr double kTick = 0.06;
+    const Point to = {from.x + kCheckBar * along.x, from.y + kCheckBar * along.y};
+    const Point across = {along.y * kTick, along.x * kTick};
+    std::fprintf(s.out, "<g class=\"check\" id=\"%s\">", id);
+    const Point ends[3][2] = {{from, to},
+                              {{from.x - across.x, from.y - across.y}, {from.x + across.x, from.y + across.y}},
+                              {{to.x - across.x, to.y - across.y}, {to.x + across.x, to.y + across.y}}};
+    for (const auto& e : ends)
+        std::fprintf(s.out, "<line x1=\"%.4f\" y1=\"%.4f\" x2=\"%.4f\" y2=\"%.4f\"/>", e[0].x,
+                     e[0].y, e[1].x, e[1].y);
+    std::fprintf(s.out,
+                 "</g>\n<text x=\"%.4f\" y=\"%.4f\" font-size=\"0.1\">must measure 1 in</text>\n",
+                 label.x, label.y);
+}
+
 void write_title_block(const Svg& s, const std::vector<std::string>& lines) {
     double y = s.sheet.title_top;
     for (std::size_t i = 0; i < lines.size(); ++i, y += s.sheet.title_leading)
@@ -230,26 +247,10 @@ void write_title_block(const Svg& s, const std::vector<std::string>& lines) {
             "<text x=\"%.4f\" y=\"%.4f\" font-size=\"%.3f\" xml:space=\"preserve\"%s>%s</text>\n",
             kMargin, y, s.sheet.title_font, i == 0 ? " font-weight=\"bold\"" : "",
             escaped(lines[i]).c_str());
-    // The check dimensions: 1 in along x, 1 in along y, with end ticks.
+    // The check dimensions: 1 in along x, 1 in along y.
     const double x0 = kMargin, y0 = y + 0.25 * s.sheet.title_font / kTitleFont;
-    std::fprintf(s.out,
-                 "<g class=\"check\" id=\"check-x\">"
-                 "<line x1=\"%.4f\" y1=\"%.4f\" x2=\"%.4f\" y2=\"%.4f\"/>"
-                 "<line x1=\"%.4f\" y1=\"%.4f\" x2=\"%.4f\" y2=\"%.4f\"/>"
-                 "<line x1=\"%.4f\" y1=\"%.4f\" x2=\"%.4f\" y2=\"%.4f\"/></g>\n"
-                 "<text x=\"%.4f\" y=\"%.4f\" font-size=\"0.1\">must measure 1 in</text>\n",
-                 x0, y0, x0 + kCheckBar, y0, x0, y0 - 0.06, x0, y0 + 0.06, x0 + kCheckBar,
-                 y0 - 0.06, x0 + kCheckBar, y0 + 0.06, x0, y0 + 0.2);
-    const double vx = x0 + 2.2;
-    std::fprintf(s.out,
-                 "<g class=\"check\" id=\"check-y\">"
-                 "<line x1=\"%.4f\" y1=\"%.4f\" x2=\"%.4f\" y2=\"%.4f\"/>"
-                 "<line x1=\"%.4f\" y1=\"%.4f\" x2=\"%.4f\" y2=\"%.4f\"/>"
-                 "<line x1=\"%.4f\" y1=\"%.4f\" x2=\"%.4f\" y2=\"%.4f\"/></g>\n"
-                 "<text x=\"%.4f\" y=\"%.4f\" font-size=\"0.1\">must measure 1 in</text>\n",
-                 vx, y0 - 0.1, vx, y0 - 0.1 + kCheckBar, vx - 0.06, y0 - 0.1, vx + 0.06, y0 - 0.1,
-                 vx - 0.06, y0 - 0.1 + kCheckBar, vx + 0.06, y0 - 0.1 + kCheckBar, vx + 0.12,
-                 y0 + 0.45);
+    write_check_bar(s, "check-x", {x0, y0}, {1, 0}, {x0, y0 + 0.2});
+    write_check_bar(s, "check-y", {x0 + 2.2, y0 - 0.1}, {0, 1}, {x0 + 2.32, y0 + 0.45});
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 
 #include <cstdio>
 
-#include "drawing.h"
+#include "draw/drawing.h"
 
-// The hole colour, also looked for in the rendered drawing by the tests.
+// The hole colour.  The browser test (tests/check_drawing.py) looks for the
+// same colour in the rendered page and keeps its own copy: change both.
 inline constexpr const char* kHoleColour = "#1f5fae";
 
 // False when a write failed.

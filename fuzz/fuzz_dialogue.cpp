@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "driver.h"
+#include "app/driver.h"
 #include "fuzz_input.h"
 
 static void silent() {}

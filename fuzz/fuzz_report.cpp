@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "drawing.h"
+#include "draw/drawing.h"
 #include "fuzz_input.h"
-#include "svg.h"
+#include "draw/svg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

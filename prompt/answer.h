@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "prompt.h"
+#include "prompt/prompt.h"
 
 // Reads one line into `answer` (without its line break, cut at a zero byte).
 // False when the input had ended and nothing was left: the answer is empty.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conversion.h"
+#include "prompt/conversion.h"
 
 static bool holds(const char* text, char letter) {
     return std::strchr(text, letter) != nullptr;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "prompt.h"
+#include "prompt/prompt.h"
 
 // The kind of a conversion text, without the error message.
 ConvKind classify(const char* conversion_text);

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "conversion.h"
+#include "prompt/conversion.h"
 
 namespace {
 

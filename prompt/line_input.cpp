@@ -1,7 +1,7 @@
 // Reading answers a line at a time, as a DOS text stream reads them.
 #include <string>
 
-#include "answer.h"
+#include "prompt/answer.h"
 
 // Memory is bounded however long a line is: a line is always consumed to its
 // end, but no more than this is kept.  Far beyond any number a person types,

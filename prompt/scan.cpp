@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "answer.h"
-#include "conversion.h"
+#include "prompt/answer.h"
+#include "prompt/conversion.h"
 
 static bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "answer.h"
-#include "conversion.h"
+#include "prompt/answer.h"
+#include "prompt/conversion.h"
 
 namespace {
 

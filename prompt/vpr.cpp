@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "conversion.h"
+#include "prompt/conversion.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "flywheel.h"
+#include "layout/flywheel.h"
 
 inline FlywheelLayout demo_inputs() {
     FlywheelLayout layout{};

@@ -1,24 +1,10 @@
-// Test helper: runs a report writer into memory and returns the bytes.
+// Test helper: runs a report writer into memory and returns the bytes as a
+// report file holds them.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "text_file.h"
-
-template <typename Writer>
-std::string capture_report(Writer write) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* memory = open_memstream(&data, &size);
-    TextFile report = text_attach(memory);
-    write(report);
-    text_close(report);
-    std::string bytes(data, size);
-    std::free(data);
-    return bytes;
-}
+#include "layout/flywheel.h"
 
 // The text with every "\n" written as the report stores it.
 inline std::string crlf(const std::string& text) {
@@ -28,4 +14,16 @@ inline std::string crlf(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+inline void append_to_string(void* text, const char* bytes, std::size_t length) {
+    static_cast<std::string*>(text)->append(bytes, length);
+}
+
+template <typename Writer>
+std::string capture_report(Writer write) {
+    std::string text;
+    ReportSink sink{&text, append_to_string};
+    write(sink);
+    return crlf(text);
 }

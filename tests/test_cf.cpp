@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console_capture.h"
-#include "prompt.h"
+#include "prompt/prompt.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console_capture.h"
-#include "screen.h"
-#include "tone.h"
+#include "console/screen.h"
+#include "console/tone.h"
 
 namespace {
 

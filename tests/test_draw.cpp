@@ -1,23 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "demo_layout.h"
-#include "drawing.h"
+#include "draw/drawing.h"
+#include "layout/report.h"
 #include "report_capture.h"
 
 namespace {
 
 // A whole report, as flywheel writes it, for the given inputs.
 std::string report_for(FlywheelLayout layout) {
-    return capture_report([&](TextFile& out) {
-        solve_exact(layout);
-        print_layout(out, layout);
-        text_printf(out, "\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\n\n");
-        solve_nearest_integral(layout);
-        print_layout(out, layout);
-    });
+    return capture_report([&](ReportSink& out) { write_report(out, layout); });
 }
 
 FlywheelLayout inputs(int spokes, double R1, double R2, double D1, double D2, double theta2) {
@@ -32,7 +28,7 @@ FlywheelLayout inputs(int spokes, double R1, double R2, double D1, double D2, do
 }
 
 double setting_of(Point p) {
-    double a = std::atan2(p.x, p.y) * 180 / M_PI;
+    double a = std::atan2(p.x, p.y) * 180 / std::numbers::pi;
     return a < 0 ? a + 360 : a;
 }
 
@@ -77,12 +73,12 @@ TEST_P(Geometry, CountsFollowTheSpokes) {
 TEST_P(Geometry, CutsAreTangentToTheHolesTheyJoin) {
     const int n = section.layout.spokes;
     for (int k = 0; k < n; ++k) {
-        const Segment& plus = drawing.cuts[2 * k];
-        const Segment& minus = drawing.cuts[2 * k + 1];
-        const Hole& inner_after = drawing.holes[k];                // the web space after spoke k
-        const Hole& inner_before = drawing.holes[(k + n - 1) % n]; // and the one before
-        const Hole& outer_after = drawing.holes[n + 2 * k];
-        const Hole& outer_before = drawing.holes[n + (2 * k + 2 * n - 1) % (2 * n)];
+        const Segment& plus = spoke_cut(drawing, k, true);
+        const Segment& minus = spoke_cut(drawing, k, false);
+        const Hole& inner_after = inner_hole(drawing, k); // the web space after spoke k
+        const Hole& inner_before = inner_hole(drawing, (k + n - 1) % n); // and the one before
+        const Hole& outer_after = outer_hole(drawing, k, false);
+        const Hole& outer_before = outer_hole(drawing, (k + n - 1) % n, true);
         EXPECT_NEAR(distance_to_line(inner_after.centre, plus), inner_after.radius, 2e-3) << k;
         EXPECT_NEAR(distance_to_line(outer_after.centre, plus), outer_after.radius, 2e-3) << k;
         EXPECT_NEAR(distance_to_line(inner_before.centre, minus), inner_before.radius, 2e-3) << k;

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "demo_layout.h"
-#include "flywheel.h"
+#include "layout/flywheel.h"
 #include "report_capture.h"
 
 namespace {
 
 std::string section(const FlywheelLayout& layout) {
-    return capture_report([&](TextFile& out) { print_layout(out, layout); });
+    return capture_report([&](ReportSink& out) { print_layout(out, layout); });
 }
 
 std::vector<std::string> lines_of(const std::string& bytes) {

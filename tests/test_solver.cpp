@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "demo_layout.h"
-#include "flywheel.h"
+#include "layout/flywheel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console_capture.h"
-#include "prompt.h"
+#include "prompt/prompt.h"
 
 namespace {
 

@@ -2,12 +2,13 @@
 // finds the rotary-table rotation bringing a spoke edge parallel to the mill's
 // y axis, and the report writer.
 //
-// Lengths are inches, angles degrees.  A new record is all zeros.
+// Angles are degrees.  Lengths are in the unit the user answered in (inches
+// unless the run asked for millimetres): nothing in the calculation depends on
+// it but the labels.  A new record is all zeros.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-
-#include "text_file.h"
 
 struct FlywheelLayout {
     std::int16_t spokes;     // number of spokes
@@ -42,6 +43,10 @@ struct SearchTrace {
     int trials[capacity];  // trial rotations in each sweep
 };
 
+// sin(degrees x DEG_TO_RAD), the product formed in extended precision and
+// rounded to a double before the sine, as every sine of the layout is taken.
+double sin_deg(long double degrees);
+
 // Distance of the inner hole's near edge from the mill y axis less that of
 // the outer hole's near edge, with the table turned by `t` degrees.
 double edge_gap(const FlywheelLayout& layout, double t);
@@ -58,5 +63,19 @@ void solve_exact(FlywheelLayout& layout);
 // Rounds theta2 and phi to whole degrees and solves R1 anew to suit them.
 void solve_nearest_integral(FlywheelLayout& layout);
 
+// The unit of every length in a report.
+enum class LengthUnit : std::uint8_t { Inch, Millimetre };
+
+// "in" or "mm", as the questions and the report spell it.
+const char* unit_name(LengthUnit unit);
+
+// Where a report goes.  The writer hands over text with "\n" line breaks;
+// the sink stores them in its own form (a report file as CR LF).
+struct ReportSink {
+    void* context;
+    void (*write)(void* context, const char* text, std::size_t length);
+};
+
 // Writes one report section.
-void print_layout(TextFile& report, const FlywheelLayout& layout);
+void print_layout(ReportSink& report, const FlywheelLayout& layout,
+                  LengthUnit unit = LengthUnit::Inch);

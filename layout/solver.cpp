@@ -7,11 +7,11 @@
 // gaps in which trial wins, which is enough to change a printed setting.
 #include <cmath>
 
-#include "flywheel.h"
+#include "layout/flywheel.h"
 
 using ext = long double;
 
-static double sin_deg(ext degrees) {
+double sin_deg(ext degrees) {
     return std::sin(static_cast<double>(degrees * DEG_TO_RAD));
 }
 
@@ -21,21 +21,23 @@ double edge_gap(const FlywheelLayout& layout, double t) {
                                (R2 * sin_deg(layout.theta2 + ext(t)) - layout.r2));
 }
 
+namespace {
+
 // The search constants: the first sweep covers 0 to 20 degrees at 1 degree,
 // each later sweep one old step either side of the last best rotation at a
 // tenth of the step, until the best rotation moves by no more than 0.01.
-static constexpr double kFirstLo = 0.0;
-static constexpr double kFirstHi = 20.0;
-static constexpr double kFirstStep = 1.0;
-static constexpr double kNoGap = 1e9;
-static constexpr double kTolerance = 0.01;
-static constexpr double kStepDivisor = 10.0;
+constexpr double kFirstLo = 0.0;
+constexpr double kFirstHi = 20.0;
+constexpr double kFirstStep = 1.0;
+constexpr double kNoGap = 1e9;
+constexpr double kTolerance = 0.01;
+constexpr double kStepDivisor = 10.0;
 
 // One sweep from lo to hi inclusive.  The trial rotation advances by repeated
 // addition; the last sum can overshoot hi by a rounding excess and so one trial
 // fewer is made, which the printed settings depend on.  Among equal gaps the
 // first trial wins.  Returns the number of trials.
-static int sweep(FlywheelLayout& layout, double lo, double hi, double step) {
+int sweep(FlywheelLayout& layout, double lo, double hi, double step) {
     double best_gap = kNoGap;
     int trials = 0;
     for (double t = lo; t <= hi;) {
@@ -51,6 +53,8 @@ static int sweep(FlywheelLayout& layout, double lo, double hi, double step) {
     }
     return trials;
 }
+
+} // namespace
 
 void search_phi(FlywheelLayout& layout, SearchTrace* trace) {
     double prev_phi = 0.0, lo = kFirstLo, hi = kFirstHi, step = kFirstStep;
@@ -80,15 +84,17 @@ void compute_spoke_widths(FlywheelLayout& layout) {
     layout.outer_spoke_width = static_cast<double>(2 * (R2 * sin_deg(layout.theta2) - layout.r2));
 }
 
+namespace {
+
 // The minimum radial web length, from the R1 in the record.
-static void set_web_length(FlywheelLayout& layout) {
+void set_web_length(FlywheelLayout& layout) {
     const ext R1 = layout.R1, R2 = layout.R2;
     layout.W = static_cast<double>(((R2 - R1) + layout.r1) + layout.r2);
 }
 
 // The table offset at the rotation found and the angle between the two outer
 // holes of one web space.
-static void set_offset_and_pair_angle(FlywheelLayout& layout) {
+void set_offset_and_pair_angle(FlywheelLayout& layout) {
     const ext R1 = layout.R1;
     layout.x = static_cast<double>(R1 * sin_deg(ext(layout.theta1) + layout.phi) - layout.r1);
     layout.outer_pair_angle = static_cast<double>(2 * (ext(layout.theta1) - layout.theta2));
@@ -96,11 +102,18 @@ static void set_offset_and_pair_angle(FlywheelLayout& layout) {
 
 // The angle of the outer hole from its offset; an offset at or past the outer
 // hole circle is a right angle.
-static double angle_from_offset(double d2, double R2) {
+double angle_from_offset(double d2, double R2) {
     double q = static_cast<double>(ext(d2) / R2);
     if (std::fabs(q) >= 1.0) q = q > 0 ? 1.0 : -1.0;
     return static_cast<double>(ext(std::asin(q)) * RAD_TO_DEG);
 }
+
+// floor(v + 0.5): halves go up, -2.5 to -2.  The sum reaches floor as a double.
+double round_half_up(double v) {
+    return std::floor(static_cast<double>(ext(v) + 0.5));
+}
+
+} // namespace
 
 void solve_exact(FlywheelLayout& layout) {
     layout.r1 = static_cast<double>(ext(layout.D1) * 0.5);
@@ -114,11 +127,6 @@ void solve_exact(FlywheelLayout& layout) {
     search_phi(layout);
     set_offset_and_pair_angle(layout);
     compute_spoke_widths(layout);
-}
-
-// floor(v + 0.5): halves go up, -2.5 to -2.  The sum reaches floor as a double.
-static double round_half_up(double v) {
-    return std::floor(static_cast<double>(ext(v) + 0.5));
 }
 
 void solve_nearest_integral(FlywheelLayout& layout) {

@@ -1,7 +1,7 @@
 // The report is read strictly, line by line against the lines flywheel
 // writes: anything else is not a report, and a drawing made from a damaged
 // one would be a template for the wrong holes.
-#include "report_reader.h"
+#include "layout/report_reader.h"
 
 #include <cerrno>
 #include <cmath>
@@ -11,57 +11,18 @@
 
 namespace {
 
-enum class Number { None, Count, Decimal };
-
-// One line of a section: the text around its number, and where the number goes.
-struct LineForm {
-    const char* before;
-    const char* after;
-    Number number;
-    double FlywheelLayout::*field; // null for the count and for fixed lines
-};
-
-constexpr LineForm kSectionHead[] = {
-    {"Number of spokes = ", "", Number::Count, nullptr},
-    {"Radius on which inner holes are located (R1) = ", " in", Number::Decimal,
-     &FlywheelLayout::R1},
-    {"Radius on which outer holes are located (R2) = ", " in", Number::Decimal,
-     &FlywheelLayout::R2},
-    {"Diameter of inner holes (2*r1) = ", " in", Number::Decimal, &FlywheelLayout::D1},
-    {"Diameter of outer holes (2*r2) = ", " in", Number::Decimal, &FlywheelLayout::D2},
-    {"Distance from spoke CL to outer hole center (d2) = ", " in", Number::Decimal,
-     &FlywheelLayout::d2},
-    {"", "", Number::None, nullptr},
-    {"Angle from spoke CL to inner hole center (theta1) = ", " deg", Number::Decimal,
-     &FlywheelLayout::theta1},
-    {"Angle from spoke CL to outer hole center (theta2) = ", " deg", Number::Decimal,
-     &FlywheelLayout::theta2},
-    {"Angle btw two outer holes in same web space = ", " deg", Number::Decimal,
-     &FlywheelLayout::outer_pair_angle},
-    {"Inner spoke width = ", " in", Number::Decimal, &FlywheelLayout::inner_spoke_width},
-    {"Outer spoke width = ", " in", Number::Decimal, &FlywheelLayout::outer_spoke_width},
-    {"Minimum radial web length (W) = ", " in", Number::Decimal, &FlywheelLayout::W},
-    {"", "", Number::None, nullptr},
-    {"Assuming that a spoke CL is initially aligned with the mill y axis,", "", Number::None,
-     nullptr},
-    {"the rotary table must be rotated (phi=) ", " deg to bring the spoke edge", Number::Decimal,
-     &FlywheelLayout::phi},
-    {"parallel to the mill y axis.", "", Number::None, nullptr},
-    {"The table must then be offset by (x=) ", " in plus half the cutter diameter.",
-     Number::Decimal, &FlywheelLayout::x},
-    {"", "", Number::None, nullptr},
-};
-
-constexpr const char* kInnerHeading = "The rotary table settings (deg) for the inner holes are:";
-constexpr const char* kOuterHeading = "The rotary table settings (deg) for the outer holes are:";
-constexpr const char* kBanner = "***** NEAREST INTEGRAL ANGLE SOLUTION *****";
-
 struct Reader {
     std::vector<std::string> lines;
     std::size_t next; // index of the next line
     const char* name;
     std::string* error;
+    LengthUnit unit; // of the lengths read so far
+    bool unit_seen;  // a length has been read
 };
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Splits at CR LF (or a bare LF); a last line without a break is kept.
 std::vector<std::string> split_lines(const std::string& bytes) {
@@ -83,26 +44,33 @@ bool fail(Reader& r, std::size_t line_index, const std::string& why) {
     return false;
 }
 
-std::string describe(const LineForm& form) {
-    std::string s = form.before;
-    if (form.number == Number::Count) s += "<count>";
-    if (form.number == Number::Decimal) s += "<number>";
-    s += form.after;
+// The text after a line's number: its unit and the rest.
+std::string suffix_of(const ReportLine& line, LengthUnit unit) {
+    std::string s;
+    if (line.unit != LineUnit::None) s = std::string(" ") + line_unit_text(line.unit, unit);
+    return s + line.after;
+}
+
+std::string describe(const Reader& r, const ReportLine& line) {
+    std::string s = line.before;
+    if (line.number == LineNumber::Count) s += "<count>";
+    if (line.number == LineNumber::Decimal) s += "<number>";
+    s += suffix_of(line, r.unit);
     return s.empty() ? "an empty line" : "\"" + s + "\"";
 }
 
 // A number as the report prints it: "%d", or "%.3lf" (a sign, digits, a
 // point and three decimals).
-bool is_number_text(const std::string& t, Number kind) {
+bool is_number_text(const std::string& t, LineNumber kind) {
     std::size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
     const std::size_t digits_from = i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+    while (i < t.size() && is_digit(t[i]))
         ++i;
     if (i == digits_from) return false;
-    if (kind == Number::Count) return i == t.size();
+    if (kind == LineNumber::Count) return i == t.size();
     if (i + 4 != t.size() || t[i] != '.') return false;
     for (std::size_t k = i + 1; k < t.size(); ++k)
-        if (t[k] < '0' || t[k] > '9') return false;
+        if (!is_digit(t[k])) return false;
     return true;
 }
 
@@ -111,16 +79,43 @@ bool has_line(Reader& r, const std::string& expected) {
     return fail(r, r.next, "the report ends here; expected " + expected);
 }
 
+bool framed_by(const std::string& line, const std::string& before, const std::string& after) {
+    return line.size() >= before.size() + after.size() && line.compare(0, before.size(), before) == 0 &&
+           line.compare(line.size() - after.size(), after.size(), after) == 0;
+}
+
+// The suffix the line ends in.  A length takes the unit of the report's
+// first length; a line in the other unit is a report that mixes them.
+bool match_suffix(Reader& r, const ReportLine& form, const std::string& line,
+                  std::string& suffix) {
+    suffix = suffix_of(form, r.unit);
+    if (framed_by(line, form.before, suffix)) return true;
+    if (form.unit != LineUnit::Length) return false;
+    const LengthUnit other =
+        r.unit == LengthUnit::Inch ? LengthUnit::Millimetre : LengthUnit::Inch;
+    const std::string other_suffix = suffix_of(form, other);
+    if (!framed_by(line, form.before, other_suffix)) return false;
+    if (r.unit_seen) return fail(r, r.next, "the report mixes inches and millimetres");
+    r.unit = other;
+    suffix = other_suffix;
+    return true;
+}
+
 // Matches one line of the given form; the number's text goes to `number`.
-bool match(Reader& r, const LineForm& form, std::string& number) {
-    if (!has_line(r, describe(form))) return false;
+bool match(Reader& r, const ReportLine& form, std::string& number) {
+    if (!has_line(r, describe(r, form))) return false;
     const std::string& line = r.lines[r.next];
-    const std::size_t nb = std::strlen(form.before), na = std::strlen(form.after);
-    const bool framed = line.size() >= nb + na && line.compare(0, nb, form.before) == 0 &&
-                        line.compare(line.size() - na, na, form.after) == 0;
-    if (!framed || (form.number == Number::None && line.size() != nb + na))
-        return fail(r, r.next, "expected " + describe(form));
-    if (form.number != Number::None) {
+    std::string suffix;
+    const std::size_t at = r.next;
+    if (!match_suffix(r, form, line, suffix)) {
+        if (r.next == at && r.error->empty()) return fail(r, at, "expected " + describe(r, form));
+        return false;
+    }
+    const std::size_t nb = std::strlen(form.before), na = suffix.size();
+    if (form.number == LineNumber::None && line.size() != nb + na)
+        return fail(r, r.next, "expected " + describe(r, form));
+    if (form.unit == LineUnit::Length) r.unit_seen = true;
+    if (form.number != LineNumber::None) {
         number = line.substr(nb, line.size() - nb - na);
         if (!is_number_text(number, form.number))
             return fail(r, r.next, "\"" + number + "\" is not a number as flywheel writes it");
@@ -131,7 +126,8 @@ bool match(Reader& r, const LineForm& form, std::string& number) {
 
 bool match_fixed(Reader& r, const char* text) {
     std::string unused;
-    return match(r, LineForm{text, "", Number::None, nullptr}, unused);
+    return match(r, ReportLine{text, LineNumber::None, nullptr, nullptr, LineUnit::None, ""},
+                 unused);
 }
 
 // A heading and its settings, up to the empty line that closes the list.
@@ -141,7 +137,7 @@ bool read_list(Reader& r, const char* heading, std::vector<std::string>& setting
         if (!has_line(r, "a setting or an empty line")) return false;
         const std::string& line = r.lines[r.next];
         if (line.empty()) break;
-        if (!is_number_text(line, Number::Decimal))
+        if (!is_number_text(line, LineNumber::Decimal))
             return fail(r, r.next, "expected a table setting such as \"30.000\"");
         settings.push_back(line);
         ++r.next;
@@ -151,26 +147,24 @@ bool read_list(Reader& r, const char* heading, std::vector<std::string>& setting
 }
 
 bool read_section(Reader& r, ReportSection& s) {
-    s.layout = FlywheelLayout{};
-    s.values.clear();
-    s.inner_settings.clear();
-    s.outer_settings.clear();
-    for (const LineForm& form : kSectionHead) {
+    s = ReportSection{};
+    for (const ReportLine& line : kSectionLines) {
         std::string number;
         const std::size_t at = r.next;
-        if (!match(r, form, number)) return false;
-        if (form.number == Number::None) continue;
-        s.values.push_back(number);
-        if (form.number == Number::Count) {
+        if (!match(r, line, number)) return false;
+        if (line.number == LineNumber::None) continue;
+        s.printed.*line.printed = number;
+        if (line.number == LineNumber::Count) {
             const long count = std::strtol(number.c_str(), nullptr, 10);
             if (count < -32768 || count > 32767) return fail(r, at, "the spoke count is too large");
             s.layout.spokes = static_cast<std::int16_t>(count);
         } else {
-            s.layout.*form.field = std::strtod(number.c_str(), nullptr);
+            s.layout.*line.field = std::strtod(number.c_str(), nullptr);
         }
     }
     s.layout.r1 = s.layout.D1 / 2;
     s.layout.r2 = s.layout.D2 / 2;
+    s.unit = r.unit;
     return read_list(r, kInnerHeading, s.inner_settings) &&
            read_list(r, kOuterHeading, s.outer_settings);
 }
@@ -179,7 +173,8 @@ bool read_section(Reader& r, ReportSection& s) {
 
 bool parse_report(const std::string& bytes, const char* name, bool nearest, ReportSection& out,
                   std::string& error) {
-    Reader r{split_lines(bytes), 0, name, &error};
+    error.clear();
+    Reader r{split_lines(bytes), 0, name, &error, LengthUnit::Inch, false};
     if (!read_section(r, out)) return false;
     // The banner follows the first section, and the second section ends the file.
     if (!match_fixed(r, "") || !match_fixed(r, kBanner) || !match_fixed(r, "")) return false;

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "flywheel.h"
+#include "layout/flywheel.h"
+#include "layout/report_format.h"
 
 // One section of a report: the layout's quantities as printed, and the two
 // lists of table settings.
 struct ReportSection {
-    FlywheelLayout layout;           // the fields the report prints; r1, r2 from D1, D2
-    std::vector<std::string> values; // each printed quantity's text, in report order
+    FlywheelLayout layout; // the fields the report prints; r1, r2 from D1, D2
+    PrintedValues printed; // each printed quantity's text
     std::vector<std::string> inner_settings, outer_settings; // as printed
     bool nearest = false;                                    // the whole-degree solution
+    LengthUnit unit = LengthUnit::Inch;
 };
 
 // Reads section 1 of `bytes`, or with `nearest` the section after the banner.

@@ -1,0 +1,126 @@
+// One section of the report: the record as labelled lines, the machining
+// instructions and the rotary-table settings of every hole.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "layout/report.h"
+#include "layout/report_format.h"
+
+namespace {
+
+// The settings are produced by accumulation, as a machinist stepping the table
+// round would, and the rounding of each sum is kept: with 13 spokes and the
+// outer hole on the spoke CL the last sums fall a hair short of 360 and are
+// listed as 360.000.  A list ends at the first setting not below 360.
+constexpr double kFullTurn = 360.0;
+
+// "%.3lf": three decimals, no grouping.  A value near the double range runs
+// to about 310 digits, so the text is measured before it is kept.
+void append_decimal(std::string& out, double v) {
+    char small[64];
+    const int n = std::snprintf(small, sizeof small, "%.3f", v);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        out.append(small, static_cast<std::size_t>(n));
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n) + 1);
+    std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, "%.3f", v);
+    out.resize(at + static_cast<std::size_t>(n));
+}
+
+void append_line(std::string& out, const ReportLine& line, const FlywheelLayout& layout,
+                 LengthUnit unit) {
+    out += line.before;
+    if (line.number == LineNumber::Count) out += std::to_string(layout.spokes);
+    if (line.number == LineNumber::Decimal) append_decimal(out, layout.*line.field);
+    if (line.unit != LineUnit::None) {
+        out += ' ';
+        out += line_unit_text(line.unit, unit);
+    }
+    out += line.after;
+    out += '\n';
+}
+
+void append_setting(std::string& out, double setting) {
+    append_decimal(out, setting);
+    out += '\n';
+}
+
+// One step of a list: the sum is formed in extended precision and stored as a
+// double, as the table settings always have been.
+double advance(double setting, long double step) {
+    return static_cast<double>(setting + step);
+}
+
+// Both lists only grow when theta1 is a positive number; for any other record
+// (no spokes, a negative count) they would never end, so they are left empty.
+bool lists_can_end(const FlywheelLayout& layout) {
+    return std::isfinite(layout.theta1) && layout.theta1 > 0.0;
+}
+
+// Inner holes: one per web space, midway between spokes.
+void append_inner_holes(std::string& out, const FlywheelLayout& layout) {
+    const long double pitch = 2 * static_cast<long double>(layout.theta1);
+    for (double setting = layout.theta1; setting < kFullTurn; setting = advance(setting, pitch))
+        append_setting(out, setting);
+}
+
+// Outer holes: two per web space, stepping alternately to the other hole of the
+// same web space and across a spoke to the next web space.
+void append_outer_holes(std::string& out, const FlywheelLayout& layout) {
+    const long double across_spoke = 2 * static_cast<long double>(layout.theta2);
+    bool same_web_space = true;
+    for (double setting = layout.theta2; setting < kFullTurn;) {
+        append_setting(out, setting);
+        setting = advance(setting, same_web_space ? layout.outer_pair_angle : across_spoke);
+        same_web_space = !same_web_space;
+    }
+}
+
+void send(ReportSink& report, const std::string& text) {
+    report.write(report.context, text.data(), text.size());
+}
+
+} // namespace
+
+const char* unit_name(LengthUnit unit) {
+    return unit == LengthUnit::Millimetre ? "mm" : "in";
+}
+
+const char* line_unit_text(LineUnit unit, LengthUnit length_unit) {
+    switch (unit) {
+    case LineUnit::Length:
+        return unit_name(length_unit);
+    case LineUnit::Angle:
+        return "deg";
+    case LineUnit::None:
+        break;
+    }
+    return "";
+}
+
+void print_layout(ReportSink& report, const FlywheelLayout& layout, LengthUnit unit) {
+    std::string out;
+    for (const ReportLine& line : kSectionLines)
+        append_line(out, line, layout, unit);
+    out += kInnerHeading;
+    out += '\n';
+    if (lists_can_end(layout)) append_inner_holes(out, layout);
+    out += '\n';
+    out += kOuterHeading;
+    out += '\n';
+    if (lists_can_end(layout)) append_outer_holes(out, layout);
+    out += '\n';
+    send(report, out);
+}
+
+void write_report(ReportSink& report, FlywheelLayout& layout, LengthUnit unit) {
+    solve_exact(layout);
+    print_layout(report, layout, unit);
+    send(report, std::string("\n") + kBanner + "\n\n");
+    solve_nearest_integral(layout);
+    print_layout(report, layout, unit);
+}
