@@ -5,14 +5,19 @@
 #include <cstring>
 
 #include "prompt/conversion.h"
+#include "prompt/kinds.h"
 
-static bool holds(const char* text, char letter) {
+namespace {
+
+bool holds(const char* text, char letter) {
     return std::strchr(text, letter) != nullptr;
 }
 
-static bool holds_any(const char* text, const char* letters) {
+bool holds_any(const char* text, const char* letters) {
     return std::strpbrk(text, letters) != nullptr;
 }
+
+} // namespace
 
 const char* first_floating_letter(const char* conversion_text) {
     return std::strpbrk(conversion_text, kFloatingLetters);
@@ -29,8 +34,8 @@ ConvKind classify(const char* text) {
     if (kind == CONV_ERROR) return CONV_ERROR;
     // "h" makes an integer short.  With a floating letter it is ignored, so
     // that no text can have a float read as an integer.
-    if (holds(text, 'h') && !floating) kind = static_cast<ConvKind>(kind - 2);
-    if (holds_any(text, "lL")) kind = static_cast<ConvKind>(kind + (kind == CONV_FLOAT ? 1 : 2));
+    if (holds(text, 'h') && !floating) kind = static_cast<ConvKind>(kind - kShortStep);
+    if (holds_any(text, "lL")) kind = static_cast<ConvKind>(kind + (kind == CONV_FLOAT ? kDoubleStep : kLongStep));
     return kind;
 }
 

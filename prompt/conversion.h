@@ -52,6 +52,31 @@ inline FormatArg text_arg(const char* v) {
     return {FormatArg::Text, 0, 0.0, v};
 }
 
+// One printf directive, parsed: what stands between its "%" and its end.
+struct Directive {
+    char flags[8];   // a subset of "-+ #0", each once
+    int width;       // -1 when absent
+    int precision;   // -1 when absent
+    bool is_short;   // "h"
+    bool is_long;    // "l" or "L"
+    char letter;     // the conversion letter, 0 when the directive is unusable
+    const char* end; // first character after the directive
+};
+
+// "%.<precision><letter>" (no flags, no width), as value display builds it.
+inline Directive precision_directive(int precision, char letter, const char* flags = "") {
+    Directive d{};
+    for (std::size_t i = 0; flags[i] != '\0' && i + 1 < sizeof d.flags; ++i)
+        d.flags[i] = flags[i];
+    d.width = -1;
+    d.precision = precision;
+    d.letter = letter;
+    return d;
+}
+
+// Appends one value rendered by one directive.
+void render_directive(std::string& out, const Directive& d, const FormatArg& a);
+
 // Appends the rendering of `format` to `out`.  Directives take the arguments
 // in order with the widths of a 16-bit C library (int 16 bits, long 32); a
 // directive left without an argument, or one this facility does not render

@@ -18,19 +18,9 @@ namespace {
 // shows needs more, and it keeps every rendering to a few kilobytes.
 constexpr int kMaxField = 4095;
 
-struct Directive {
-    char flags[8];   // a subset of "-+ #0", each once
-    int width;       // -1 when absent
-    int precision;   // -1 when absent
-    bool is_short;   // "h"
-    bool is_long;    // "l" or "L"
-    char letter;     // the conversion letter, 0 when the directive is unusable
-    const char* end; // first character after the directive
-};
-
 const char* parse_number(const char* p, int& value) {
     value = 0;
-    while (*p >= '0' && *p <= '9') {
+    while (is_decimal_digit(*p)) {
         if (value < kMaxField) value = value * 10 + (*p - '0');
         ++p;
     }
@@ -46,7 +36,7 @@ Directive parse_directive(const char* p) {
     for (; *p != '\0' && std::strchr("-+ #0", *p) != nullptr; ++p)
         if (std::strchr(d.flags, *p) == nullptr && nflags + 1 < sizeof d.flags)
             d.flags[nflags++] = *p;
-    if (*p >= '0' && *p <= '9') p = parse_number(p, d.width);
+    if (is_decimal_digit(*p)) p = parse_number(p, d.width);
     if (*p == '.') p = parse_number(p + 1, d.precision);
     for (; *p == 'h' || *p == 'l' || *p == 'L'; ++p)
         (*p == 'h' ? d.is_short : d.is_long) = true;
@@ -60,7 +50,10 @@ std::string rebuild(const Directive& d, const char* length) {
     std::string f = "%";
     f += d.flags;
     if (d.width >= 0) f += std::to_string(d.width);
-    if (d.precision >= 0) f += "." + std::to_string(d.precision);
+    if (d.precision >= 0) {
+        f += '.';
+        f += std::to_string(d.precision);
+    }
     f += length;
     f += d.letter;
     return f;
@@ -121,7 +114,9 @@ void render_integer(std::string& out, const Directive& d, std::int64_t value) {
     }
 }
 
-void render(std::string& out, const Directive& d, const FormatArg& a) {
+} // namespace
+
+void render_directive(std::string& out, const Directive& d, const FormatArg& a) {
     switch (d.letter) {
     case 'c':
         append_printf(out, rebuild(d, ""),
@@ -147,8 +142,6 @@ void render(std::string& out, const Directive& d, const FormatArg& a) {
     }
 }
 
-} // namespace
-
 std::int64_t truncate_saturating(double v) {
     if (std::isnan(v)) return 0;
     if (v >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
@@ -170,7 +163,7 @@ void format_into(std::string& out, const char* format, const FormatArg* args, in
         if (d.letter == '%') {
             out += '%';
         } else if (d.letter != 0 && next < count) {
-            render(out, d, args[next++]);
+            render_directive(out, d, args[next++]);
         } else {
             out.append(p, static_cast<std::size_t>(d.end - p));
         }

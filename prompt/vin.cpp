@@ -8,6 +8,7 @@
 
 #include "prompt/answer.h"
 #include "prompt/conversion.h"
+#include "prompt/kinds.h"
 
 namespace {
 
@@ -26,41 +27,15 @@ union KindValue {
     double d;
 };
 
-std::size_t width_of(ConvKind kind) {
-    switch (kind) {
-    case CONV_CHAR:
-        return 1;
-    case CONV_SHORT:
-    case CONV_USHORT:
-    case CONV_INT:
-    case CONV_UINT:
-        return 2;
-    case CONV_LONG:
-    case CONV_ULONG:
-    case CONV_FLOAT:
-        return 4;
-    default:
-        return 8;
-    }
-}
-
 // An integer brought to the kind's width by keeping its low-order bits.
 KindValue from_bits(ConvKind kind, std::uint64_t bits) {
     KindValue v{};
-    switch (kind) {
-    case CONV_CHAR:
+    switch (kind_info(kind).width) {
+    case 1:
         v.c = static_cast<std::int8_t>(bits);
         break;
-    case CONV_SHORT:
-    case CONV_INT:
-        v.i16 = static_cast<std::int16_t>(bits);
-        break;
-    case CONV_USHORT:
-    case CONV_UINT:
+    case 2:
         v.u16 = static_cast<std::uint16_t>(bits);
-        break;
-    case CONV_LONG:
-        v.i32 = static_cast<std::int32_t>(bits);
         break;
     default:
         v.u32 = static_cast<std::uint32_t>(bits);
@@ -77,7 +52,7 @@ KindValue convert_default(ConvKind kind, double d) {
     KindValue v{};
     if (kind == CONV_DOUBLE) {
         v.d = d;
-    } else if (kind == CONV_FLOAT) {
+    } else if (kind_info(kind).floating) {
         v.f = to_float(d);
     } else {
         const std::int64_t whole = std::isfinite(d) ? truncate_saturating(d) : 0;
@@ -93,13 +68,13 @@ bool scan_answer(ConvKind kind, const std::string& answer, KindValue& v) {
         v.c = static_cast<std::int8_t>(answer[0]);
         return true;
     }
-    if (kind == CONV_FLOAT || kind == CONV_DOUBLE) {
+    if (kind_info(kind).floating) {
         double d;
         if (!scan_floating(answer.c_str(), d)) return false;
-        if (kind == CONV_FLOAT)
-            v.f = to_float(d);
-        else
+        if (kind == CONV_DOUBLE)
             v.d = d;
+        else
+            v.f = to_float(d);
         return true;
     }
     std::uint64_t bits;
@@ -125,7 +100,7 @@ void vin_io(PromptIo& io, const char* label, void* value_pointer, const char* co
             double default_value, const char* unit_text) {
     std::fprintf(io.out, "%s [", label);
     const ConvKind kind = cf_to(io.out, conversion_text);
-    if (kind < CONV_CHAR || kind > CONV_DOUBLE) {
+    if (!is_valid_kind(kind)) {
         std::fputs("VIN ERROR\n", io.out);
         return;
     }
@@ -145,7 +120,7 @@ void vin_io(PromptIo& io, const char* label, void* value_pointer, const char* co
     read_answer(*io.in, answer);
     KindValue stored = shown; // kept when the answer holds no value
     scan_answer(kind, answer, stored);
-    std::memcpy(value_pointer, &stored, width_of(kind));
+    std::memcpy(value_pointer, &stored, kind_info(kind).width);
 }
 
 PromptIo& prompt_console() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "prompt/conversion.h"
+#include "prompt/kinds.h"
 
 namespace {
 
@@ -26,20 +27,18 @@ T fetch(const void* p) {
     return v;
 }
 
-std::string render_one(const char* format, double v) {
+// One floating value through "%.<precision><letter>".
+std::string render_precision(double v, int precision, char letter) {
     std::string out;
-    FormatArg arg = floating_arg(v);
-    format_into(out, format, &arg, 1);
+    render_directive(out, precision_directive(precision, letter), floating_arg(v));
     return out;
 }
 
-// "%.<precision>[l]<letter>" followed by `rest`.
-std::string precision_format(int precision, bool is_double, const char* letters, const char* rest) {
-    std::string f = "%." + std::to_string(precision);
-    if (is_double) f += 'l';
-    f += letters;
-    f += rest;
-    return f;
+// What follows the value in a rendering: the tail of the conversion text,
+// rendered as the rest of a format whose values are used up ("%%" gives "%",
+// any other directive stands as written).
+void append_tail(std::string& out, const char* tail) {
+    format_into(out, tail, nullptr, 0);
 }
 
 double floating_value(ConvKind kind, const void* p) {
@@ -81,10 +80,12 @@ std::string engineering(ConvKind kind, double v, const char* conversion_text) {
     } else {
         decimals = vprec(&m, "lf");
     }
-    std::string format = precision_format(decimals, !is_float, "f E%-d", tail_of(conversion_text));
-    FormatArg args[2] = {floating_arg(m), integer_arg(e)};
-    std::string out;
-    format_into(out, format.c_str(), args, 2);
+    // The mantissa with its own least decimals, " E", the exponent as "%-d".
+    std::string out = render_precision(m, decimals, 'f');
+    out += " E";
+    Directive exponent = precision_directive(-1, 'd', "-");
+    render_directive(out, exponent, integer_arg(e));
+    append_tail(out, tail_of(conversion_text));
     return out;
 }
 
@@ -109,53 +110,54 @@ void add_separators(std::string& text) {
 }
 
 // The rendering of a floating value, plain or in the engineering form.
+// The rendering of a floating value, plain or in the engineering form.  The
+// tail of the conversion text is part of the rendered text, so the "e"/"E"
+// test and the digit separators see it too: "lf deg" shows 7 as "7 E0 deg",
+// and "lf in." shows 1234.5 as "123,4.5, in.", the separators counted from
+// the last "." of the whole text.  That is how the display has always read.
 std::string render_floating(ConvKind kind, const void* p, const char* conversion_text,
-                            const std::string& base, bool& engineered) {
+                            bool& engineered) {
     const double v = floating_value(kind, p);
     std::string text;
     if (std::strchr(conversion_text, '%') != nullptr) {
-        text = render_one(base.c_str(), v);
+        const FormatArg arg = floating_arg(v);
+        format_into(text, conversion_text, &arg, 1);
     } else {
         // The format is rebuilt: what stood before the floating letter is dropped.
-        std::string format = precision_format(vprec(p, conversion_text), kind == CONV_DOUBLE, "",
-                                              first_floating_letter(conversion_text));
-        text = render_one(format.c_str(), v);
+        const char* letter = first_floating_letter(conversion_text);
+        text = render_precision(v, vprec(p, conversion_text), *letter);
+        append_tail(text, letter + 1);
     }
     engineered = std::isfinite(v) && text.find_first_of("eE") != std::string::npos;
     return engineered ? engineering(kind, v, conversion_text) : text;
 }
 
+// An integer kind's value at its width, with its sign when it has one.
+std::int64_t fetch_integer(const KindInfo& info, const void* p) {
+    switch (info.width) {
+    case 1:
+        return fetch<std::int8_t>(p);
+    case 2:
+        return info.is_signed ? std::int64_t{fetch<std::int16_t>(p)}
+                              : std::int64_t{fetch<std::uint16_t>(p)};
+    default:
+        return info.is_signed ? std::int64_t{fetch<std::int32_t>(p)}
+                              : std::int64_t{fetch<std::uint32_t>(p)};
+    }
+}
+
+// Characters, texts and integers go through the conversion as written, with
+// a "%" put in front when it has none.
 std::string render_value(ConvKind kind, const void* p, const char* conversion_text,
                          bool& engineered) {
-    std::string base = std::strchr(conversion_text, '%') != nullptr
-                           ? std::string(conversion_text)
-                           : "%" + std::string(conversion_text);
     engineered = false;
-    FormatArg arg{};
-    switch (kind) {
-    case CONV_CHAR:
-        arg = integer_arg(fetch<std::int8_t>(p));
-        break;
-    case CONV_STRING:
-        arg = text_arg(static_cast<const char*>(p));
-        break;
-    case CONV_SHORT:
-    case CONV_INT:
-        arg = integer_arg(fetch<std::int16_t>(p));
-        break;
-    case CONV_USHORT:
-    case CONV_UINT:
-        arg = integer_arg(fetch<std::uint16_t>(p));
-        break;
-    case CONV_LONG:
-        arg = integer_arg(fetch<std::int32_t>(p));
-        break;
-    case CONV_ULONG:
-        arg = integer_arg(fetch<std::uint32_t>(p));
-        break;
-    default:
-        return render_floating(kind, p, conversion_text, base, engineered);
-    }
+    const KindInfo& info = kind_info(kind);
+    if (info.floating) return render_floating(kind, p, conversion_text, engineered);
+    const std::string base = std::strchr(conversion_text, '%') != nullptr
+                                 ? std::string(conversion_text)
+                                 : "%" + std::string(conversion_text);
+    const FormatArg arg = kind == CONV_STRING ? text_arg(static_cast<const char*>(p))
+                                              : integer_arg(fetch_integer(info, p));
     std::string text;
     format_into(text, base.c_str(), &arg, 1);
     return text;
@@ -166,11 +168,10 @@ std::string render_value(ConvKind kind, const void* p, const char* conversion_te
 std::int16_t vprec(const void* value_pointer, const char* conversion_text) {
     const ConvKind kind = classify(conversion_text);
     const char* letter = first_floating_letter(conversion_text);
-    const char one_letter[2] = {letter != nullptr ? *letter : 'f', '\0'};
+    const char trial_letter = letter != nullptr ? *letter : 'f';
     const double v = floating_value(kind, value_pointer);
     for (int i = 0; i <= kMostDecimalsTried; ++i) {
-        std::string trial =
-            render_one(precision_format(i, kind == CONV_DOUBLE, one_letter, "").c_str(), v);
+        const std::string trial = render_precision(v, i, trial_letter);
         const double back = std::strtod(trial.c_str(), nullptr);
         const double diff = kind == CONV_FLOAT
                                 ? std::fabs(double(to_float(back)) - double(to_float(v)))
@@ -183,14 +184,14 @@ std::int16_t vprec(const void* value_pointer, const char* conversion_text) {
 void vpr_to(std::FILE* out, const char* label, const void* value_pointer,
             const char* conversion_text) {
     const ConvKind kind = cf_to(out, conversion_text);
-    if (kind < CONV_CHAR || kind > CONV_DOUBLE) {
+    if (!is_valid_kind(kind)) {
         std::fputs("vpr ERROR\n", out);
         return;
     }
     bool engineered;
     std::string text = render_value(kind, value_pointer, conversion_text, engineered);
     text.resize(std::strlen(text.c_str())); // a rendered zero byte ends the text
-    if (kind >= CONV_INT && !engineered) add_separators(text);
+    if (kind_info(kind).separators && !engineered) add_separators(text);
     if (label[0] != '\0') std::fprintf(out, "%s = ", label);
     std::fwrite(text.data(), 1, text.size(), out);
     if (std::strchr(conversion_text, '\n') != nullptr && text.find('\n') == std::string::npos)

@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"", Type::F64, 0.44, "\nlf", "0.44\n"}, Shown{"", Type::F64, 0.44, "lf\n", "0.44\n"},
         Shown{"", Type::F64, 12000.0, "le\n", "12 E3\n"},
         Shown{"Angle", Type::F64, 7.0, "lf deg", "Angle = 7 E0 deg"},
+        // The tail is part of the rendered text: the separators count from its
+        // last ".".  Pinned as the display has always shown it.
+        Shown{"", Type::F64, 1234.5, "lf in.", "123,4.5, in."},
         Shown{"", Type::I8, 'A', "c", "A"}, Shown{"", Type::Text, 0, "s", "old text"},
         // A zero in the engineering form, infinities and not-a-number.
         Shown{"", Type::F64, 0.0, "le", "0 E0"}, Shown{"", Type::F64, 0.0, "lf deg", "0 E0 deg"},
