@@ -1,9 +1,30 @@
 # The checks beyond the plain test suite, built from this same source tree:
-# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the fuzz targets under libFuzzer (clang), each replaying its corpus and
-# then fuzzing for a fixed time.
+# the release build with warnings as errors, the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets under
+# libFuzzer (clang), each replaying its corpus and then fuzzing for a fixed
+# time.
 include(ExternalProject)
 
+# A missing runtime is named here, not found as a link error a minute later.
+function(flywheel_require_link compiler flags source package)
+  execute_process(COMMAND ${compiler} ${flags} ${source} -o ${PROJECT_BINARY_DIR}/probe.out
+                  RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  file(REMOVE ${PROJECT_BINARY_DIR}/probe.out)
+  if(failed)
+    message(FATAL_ERROR "${compiler} cannot link with ${flags}: install the Debian package "
+                        "${package} (or configure with -DFLYWHEEL_CHECKS=OFF)")
+  endif()
+endfunction()
+
+ExternalProject_Add(release_build
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${PROJECT_BINARY_DIR}/release
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DFLYWHEEL_TESTS=OFF -DFLYWHEEL_WERROR=ON
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+
+flywheel_require_link(${CMAKE_CXX_COMPILER} "-fsanitize=address,undefined"
+                      ${PROJECT_SOURCE_DIR}/cmake/sanitizer_probe.cpp "libgcc-12-dev")
 ExternalProject_Add(sanitized
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${PROJECT_BINARY_DIR}/sanitized
@@ -14,12 +35,15 @@ ExternalProject_Add(sanitized
 add_test(NAME SanitizedSuite
          COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${PROJECT_BINARY_DIR}/sanitized
                  --output-on-failure)
-set_tests_properties(SanitizedSuite PROPERTIES TIMEOUT 1800)
+set_tests_properties(SanitizedSuite PROPERTIES TIMEOUT 1800 LABELS sanitized)
 
 find_program(CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 if(NOT CLANGXX)
-  message(FATAL_ERROR "The fuzz targets need clang++ (Debian: clang, libclang-rt-dev)")
+  message(FATAL_ERROR "The fuzz targets need clang++: install the Debian packages clang and "
+                      "libclang-rt-dev (or configure with -DFLYWHEEL_CHECKS=OFF)")
 endif()
+flywheel_require_link(${CLANGXX} "-fsanitize=fuzzer,address,undefined"
+                      ${PROJECT_SOURCE_DIR}/cmake/fuzz_probe.cpp "libclang-rt-dev")
 
 set(FLYWHEEL_FUZZ_SECONDS 60 CACHE STRING "How long each fuzz target runs in the suite")
 set(fuzz_dir ${PROJECT_BINARY_DIR}/fuzzing)
@@ -38,5 +62,6 @@ foreach(target cf_vpr vin layout dialogue report)
   add_test(NAME Fuzz.${target}.timed
            COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/campaign.sh ${exe} ${corpus}
                    ${FLYWHEEL_FUZZ_SECONDS})
-  set_tests_properties(Fuzz.${target}.timed PROPERTIES TIMEOUT 600)
+  set_tests_properties(Fuzz.${target}.corpus PROPERTIES LABELS fuzz)
+  set_tests_properties(Fuzz.${target}.timed PROPERTIES TIMEOUT 600 LABELS fuzz)
 endforeach()

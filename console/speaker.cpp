@@ -24,7 +24,7 @@ struct PcSpeaker {
 };
 
 bool sounds(std::uint8_t control) {
-    return (control & 0x03) == 0x03;
+    return (control & kSpeakerOn) == kSpeakerOn;
 }
 
 // The console's tone generator: its divisor 0 means silence, where the
@@ -56,17 +56,17 @@ void speaker_off(PcSpeaker& s) {
 void write_port(void* context, std::uint16_t port, std::uint8_t value) {
     PcSpeaker& s = *static_cast<PcSpeaker*>(context);
     switch (port) {
-    case 0x43:
+    case kTimerCommandPort:
         s.high_byte_next = false;
         break;
-    case 0x42:
+    case kChannel2Port:
         if (s.high_byte_next)
             s.divisor = static_cast<std::uint16_t>((s.divisor & 0x00FF) | (value << 8));
         else
             s.divisor = static_cast<std::uint16_t>((s.divisor & 0xFF00) | value);
         s.high_byte_next = !s.high_byte_next;
         break;
-    case 0x61: {
+    case kSystemControlPort: {
         const bool was = sounds(s.control);
         s.control = value;
         if (!was && sounds(value)) speaker_on(s);
@@ -80,7 +80,7 @@ void write_port(void* context, std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t read_port(void* context, std::uint16_t port) {
     const PcSpeaker& s = *static_cast<PcSpeaker*>(context);
-    return port == 0x61 ? s.control : 0;
+    return port == kSystemControlPort ? s.control : 0;
 }
 
 std::int32_t clock_ms(void* context) {

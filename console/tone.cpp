@@ -3,12 +3,7 @@
 namespace {
 
 constexpr std::int32_t kPitClockHz = 1193180;
-constexpr std::uint16_t kTimerCommandPort = 0x43;
-constexpr std::uint16_t kChannel2Port = 0x42;
-constexpr std::uint16_t kSystemControlPort = 0x61;
 constexpr std::uint8_t kChannel2SquareWave = 0xB6; // channel 2, low then high byte, mode 3
-constexpr std::uint8_t kSpeakerOn = 0x03;          // gate channel 2, connect the speaker
-constexpr std::uint8_t kSpeakerOff = 0xFC;
 
 std::int32_t elapsed_since(const SpeakerPorts& ports, std::int32_t start) {
     // The clock may wrap; the difference of the 32-bit readings is still right.

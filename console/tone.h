@@ -5,6 +5,15 @@
 
 #include <cstdint>
 
+// The PC's ports for the tone: the interval timer's command register, the
+// counter of its channel 2, and the system control port whose bits 0 and 1
+// gate channel 2 and connect it to the speaker.
+inline constexpr std::uint16_t kTimerCommandPort = 0x43;
+inline constexpr std::uint16_t kChannel2Port = 0x42;
+inline constexpr std::uint16_t kSystemControlPort = 0x61;
+inline constexpr std::uint8_t kSpeakerOn = 0x03;  // ORed in: gate channel 2, connect the speaker
+inline constexpr std::uint8_t kSpeakerOff = 0xFC; // ANDed in: both bits cleared
+
 // The I/O ports and the millisecond clock the tone is made with.  The real
 // layer stands in for the PC hardware; tests record what is done to it.
 struct SpeakerPorts {

@@ -153,9 +153,9 @@ std::string render_value(ConvKind kind, const void* p, const char* conversion_te
     engineered = false;
     const KindInfo& info = kind_info(kind);
     if (info.floating) return render_floating(kind, p, conversion_text, engineered);
-    const std::string base = std::strchr(conversion_text, '%') != nullptr
-                                 ? std::string(conversion_text)
-                                 : "%" + std::string(conversion_text);
+    std::string base;
+    if (std::strchr(conversion_text, '%') == nullptr) base = "%";
+    base += conversion_text;
     const FormatArg arg = kind == CONV_STRING ? text_arg(static_cast<const char*>(p))
                                               : integer_arg(fetch_integer(info, p));
     std::string text;

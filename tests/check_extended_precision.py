@@ -126,11 +126,8 @@ def report(spokes, R1, R2, D1, D2, d2, theta2):
     exact(L); a = section(L); nearest(L); b = section(L)
     return a + "\r\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\r\n\r\n" + b
 
-exe = sys.argv[1]
-n = int(sys.argv[2]) if len(sys.argv) > 2 else 200
-random.seed(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
-d = tempfile.mkdtemp(); bad = 0
-for i in range(n):
+def random_answers():
+    """One random layout's answers, and its inputs as the model takes them."""
     spokes = random.choice([3,4,5,6,7,8,9,10,12,13,16,24,36, random.randint(1,60)])
     R2 = round(random.uniform(0.5, 20), random.choice([1,2,3,4]))
     R1 = round(random.uniform(0.1, R2), random.choice([1,2,3,4]))
@@ -141,16 +138,35 @@ for i in range(n):
         d2 = 0.0; theta2 = round(random.uniform(-20, 60), random.choice([0,1,2,3])) or 7.0
     ans = "%d\n%r\n%r\n%r\n%r\n%r\n" % (spokes, R1, R2, D1, D2, d2)
     if d2 == 0.0: ans += "%r\n" % theta2
-    subprocess.run([exe], input=ans.encode(), cwd=d, capture_output=True)
-    got = open(os.path.join(d, "FLYWHEEL.OUT"), "rb").read().decode()
-    want = report(spokes, R1, R2, D1, D2, d2, theta2)
-    if got != want:
-        bad += 1
-        if bad <= 3:
-            print("DIFF for", ans.replace("\n", " "))
-            gl, wl = got.split("\r\n"), want.split("\r\n")
-            for k in range(max(len(gl), len(wl))):
-                g = gl[k] if k < len(gl) else None; w = wl[k] if k < len(wl) else None
-                if g != w: print("  line", k+1, "got", g, "want", w)
-print("compared", n, "layouts, differences", bad)
-sys.exit(1 if bad else 0)
+    return ans, (spokes, R1, R2, D1, D2, d2, theta2)
+
+
+def show_difference(ans, got, want):
+    print("DIFF for", ans.replace("\n", " "))
+    gl, wl = got.split("\r\n"), want.split("\r\n")
+    for k in range(max(len(gl), len(wl))):
+        g = gl[k] if k < len(gl) else None; w = wl[k] if k < len(wl) else None
+        if g != w: print("  line", k+1, "got", g, "want", w)
+
+
+def main():
+    exe = sys.argv[1]
+    n = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+    random.seed(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
+    bad = 0
+    with tempfile.TemporaryDirectory() as d:
+        for _ in range(n):
+            ans, inputs = random_answers()
+            subprocess.run([exe], input=ans.encode(), cwd=d, capture_output=True)
+            with open(os.path.join(d, "FLYWHEEL.OUT"), "rb") as f:
+                got = f.read().decode()
+            want = report(*inputs)
+            if got != want:
+                bad += 1
+                if bad <= 3: show_difference(ans, got, want)
+    print("compared", n, "layouts, differences", bad)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -4,10 +4,10 @@
 # the screen is yellow on green, and the colours are put back at exit and
 # when the user ends the program with Ctrl-C.
 set -euo pipefail
-exe=$1
+tmux=$1 exe=$2
 dir=$(mktemp -d)
 sock="flywheel-test-$$"
-tm() { tmux -L "$sock" "$@"; }
+tm() { "$tmux" -L "$sock" "$@"; }
 cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$dir"; }
 trap cleanup EXIT
 

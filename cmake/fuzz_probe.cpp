@@ -1,0 +1,6 @@
+// Links only where clang has libFuzzer and the sanitizer runtimes.
+#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) {
+    return 0;
+}

@@ -1,0 +1,4 @@
+// Links only where the compiler has the AddressSanitizer and UBSan runtimes.
+int main() {
+    return 0;
+}
