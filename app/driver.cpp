@@ -2,10 +2,20 @@
 
 #include <cmath>
 
+#include "app/answer_reading.h"
 #include "console/text_file.h"
 #include "layout/report.h"
 
 namespace {
+
+// The questions' defaults in each unit: the inch defaults, and the same
+// lengths times 25.4, so that the demonstration lays out the same wheel.
+struct Defaults {
+    double R1, R2, D1, D2;
+};
+
+constexpr Defaults kInchDefaults = {0.44, 1.367, 0.1875, 0.1875};
+constexpr Defaults kMillimetreDefaults = {11.176, 34.7218, 4.7625, 4.7625};
 
 void say(const DriverEnv& env, const char* line) {
     std::fputs(line, env.io->out);
@@ -21,23 +31,56 @@ void refuse(const DriverEnv& env, const char* why) {
 void ask_spokes(DriverEnv& env, FlywheelLayout& layout) {
     for (;;) {
         vin_io(*env.io, "Number of spokes", &layout.spokes, "d", 6, "");
-        if (layout.spokes >= 1) return;
-        refuse(env, "The number of spokes must be at least 1.");
+        if (layout.spokes >= 2) return;
+        refuse(env, "The number of spokes must be at least 2.");
     }
 }
 
-// A length or an angle.  Not-a-number and infinities have no place in a
-// layout; the outer hole circle radius divides, so it may not be zero.
-void ask_measure(DriverEnv& env, const char* label, double& value, double default_value,
-                 const char* unit, bool must_be_nonzero = false) {
+// What a length or angle question accepts beyond the number it reads.
+struct Measure {
+    const char* label;
+    double default_value;
+    const char* unit;
+    const char* if_not_positive; // the refusal of a value of 0 or less; null for none
+};
+
+// Reads a fraction into the answer's value; the refusal, or null.
+const char* read_more(const std::string& answer, double& value) {
+    if (has_decimal_comma(answer)) return "Write decimals with a point, as in 7.5.";
+    double fraction;
+    switch (read_fraction(answer, fraction)) {
+    case FractionReading::Value:
+        value = fraction;
+        break;
+    case FractionReading::ZeroDenominator:
+        return "That value is not a finite number.";
+    case FractionReading::NotAFraction:
+        break;
+    }
+    if (!std::isfinite(value)) return "That value is not a finite number.";
+    return nullptr;
+}
+
+// A length or an angle.  Not-a-number and infinities have no place in a layout.
+void ask_measure(DriverEnv& env, const Measure& m, double& value) {
     for (;;) {
-        vin_io(*env.io, label, &value, "lf", default_value, unit);
-        if (!std::isfinite(value))
-            refuse(env, "That value is not a finite number.");
-        else if (must_be_nonzero && value == 0.0)
-            refuse(env, "The radius of the outer hole circle must not be 0.");
-        else
-            return;
+        vin_io(*env.io, m.label, &value, "lf", m.default_value, m.unit);
+        const char* why = read_more(env.io->last_answer, value);
+        if (why == nullptr && m.if_not_positive != nullptr && !(value > 0)) why = m.if_not_positive;
+        if (why == nullptr) return;
+        refuse(env, why);
+    }
+}
+
+// The offset must leave the outer hole inside its circle: at or beyond the
+// radius there is no angle that gives it.
+void ask_offset(DriverEnv& env, FlywheelLayout& layout) {
+    const Measure offset{"Offset from spoke CL to outer hole center", 0, unit_name(env.unit),
+                         nullptr};
+    for (;;) {
+        ask_measure(env, offset, layout.d2);
+        if (std::fabs(layout.d2) < layout.R2) return;
+        refuse(env, "The offset must be less than the radius of the outer hole circle.");
     }
 }
 
@@ -49,22 +92,64 @@ bool ask_offset_or_angle(DriverEnv& env, FlywheelLayout& layout) {
         layout.d2 = 0;
         say(env, "YOU MUST SPECIFY EITHER THE OUTER HOLE OFFSET OR ITS OFFSET ANGLE.");
         say(env, "Note: Set offset = 0 and theta2 = 7 deg for demo.");
-        ask_measure(env, "Offset from spoke CL to outer hole center", layout.d2, 0, "in");
+        ask_offset(env, layout);
         if (layout.d2 != 0.0) return true;
-        ask_measure(env, "Angle from spoke CL to outer hole center", layout.theta2, 0, "deg");
+        ask_measure(env, {"Angle from spoke CL to outer hole center", 0, "deg", nullptr},
+                    layout.theta2);
         if (layout.theta2 != 0.0) return true;
         env.alert();
         // Once the input has ended every answer is empty: asking again would never end.
+        // A terminal echoes no line break for Ctrl-D, so the message starts a line.
         if (input_ended(*env.io->in)) {
-            say(env, "No more input: the outer hole offset or its angle was never given.");
+            say(env, "\nNo more input: the outer hole offset or its angle was never given.");
             return false;
         }
         say(env, "Failed to specify one or the other.  Try again.");
     }
 }
 
+void ask_layout(DriverEnv& env, FlywheelLayout& layout) {
+    const Defaults& d = env.unit == LengthUnit::Millimetre ? kMillimetreDefaults : kInchDefaults;
+    const char* unit = unit_name(env.unit);
+    ask_spokes(env, layout);
+    ask_measure(env,
+                {"Radius on which inner holes are located", d.R1, unit,
+                 "The radius of the inner hole circle must be greater than 0."},
+                layout.R1);
+    ask_measure(env,
+                {"Radius on which outer holes are located", d.R2, unit,
+                 "The radius of the outer hole circle must be greater than 0."},
+                layout.R2);
+    ask_measure(env,
+                {"Diameter of inner holes", d.D1, unit,
+                 "The diameter of the inner holes must be greater than 0."},
+                layout.D1);
+    ask_measure(env,
+                {"Diameter of outer holes", d.D2, unit,
+                 "The diameter of the outer holes must be greater than 0."},
+                layout.D2);
+}
+
 void to_report_file(void* file, const char* text, std::size_t length) {
     text_write(*static_cast<TextFile*>(file), text, length);
+}
+
+// The findings on the console, after the last question: each solution that
+// has any, under its name.
+void show_findings(const DriverEnv& env, const ReportFindings& found) {
+    if (found.exact.count == 0 && found.nearest.count == 0) return;
+    std::fputc('\n', env.io->out);
+    const struct {
+        const char* name;
+        const Findings& findings;
+    } solutions[] = {{"Exact solution:", found.exact},
+                     {"Nearest integral angle solution:", found.nearest}};
+    for (const auto& s : solutions) {
+        if (s.findings.count == 0) continue;
+        say(env, s.name);
+        for (int i = 0; i < s.findings.count; ++i)
+            say(env, finding_text(s.findings.items[i], env.unit).c_str());
+    }
 }
 
 } // namespace
@@ -79,17 +164,15 @@ int run_flywheel(DriverEnv& env) {
         return kReportNotWritten;
     }
     FlywheelLayout layout{};
-    ask_spokes(env, layout);
-    ask_measure(env, "Radius on which inner holes are located", layout.R1, 0.44, "in");
-    ask_measure(env, "Radius on which outer holes are located", layout.R2, 1.367, "in", true);
-    ask_measure(env, "Diameter of inner holes", layout.D1, 0.1875, "in");
-    ask_measure(env, "Diameter of outer holes", layout.D2, 0.1875, "in");
+    ask_layout(env, layout);
     if (!ask_offset_or_angle(env, layout)) {
         text_close(report);
         return kInputEnded;
     }
+    if (env.answered != nullptr) *env.answered = layout;
     ReportSink sink{&report, to_report_file};
-    write_report(sink, layout);
+    const ReportFindings found = write_report(sink, layout, env.unit);
+    show_findings(env, found);
     // The report counts as written only once it is closed without a fault.
     if (!text_close(report)) {
         // Where the closing line would have stood, after an empty line.
@@ -98,5 +181,9 @@ int run_flywheel(DriverEnv& env) {
         return kReportNotWritten;
     }
     std::fprintf(out, "\nYour data is on: %s\n", env.report_path);
+    if (has_warning(found.exact) || has_warning(found.nearest)) {
+        env.alert();
+        return kLayoutWarning;
+    }
     return kRunComplete;
 }

@@ -21,8 +21,14 @@ constexpr const char* kUsage =
     "in brackets.  The results go to FLYWHEEL.OUT in the current directory: the\n"
     "exact solution, then the nearest whole-degree solution.\n"
     "\n"
+    "Lengths may be given as fractions (3/16, 1 3/16, 1-3/16).  The layout is\n"
+    "checked: a WARNING names a layout that cannot be machined as given, a NOTE\n"
+    "gives the rotation and offset for a cut tangent to both holes when the\n"
+    "search did not find them exactly.\n"
+    "\n"
     "Exit status: 0 when the report is complete, 1 when FLYWHEEL.OUT could not be\n"
-    "opened or written, 2 when the input ended before the offset or angle was given.\n";
+    "opened or written, 2 when the input ended before the offset or angle was given,\n"
+    "3 when the report is complete but a WARNING says the layout cannot be machined.\n";
 
 } // namespace
 

@@ -21,6 +21,7 @@ struct PcSpeaker {
     int tone_fd;          // the console the tone sounds on, -1 for none
     bool started;         // the clock's origin is taken
     timespec origin;
+    std::int64_t skipped_ms; // time let pass without waiting, while nothing sounded
 };
 
 bool sounds(std::uint8_t control) {
@@ -93,16 +94,24 @@ std::int32_t clock_ms(void* context) {
     }
     const long long ms =
         (now.tv_sec - s.origin.tv_sec) * 1000LL + (now.tv_nsec - s.origin.tv_nsec) / 1000000;
-    return static_cast<std::int32_t>(ms);
+    return static_cast<std::int32_t>(ms + s.skipped_ms);
 }
 
-void sleep_ms(void*, std::int32_t ms) {
+// A tone only needs its time while the console's tone generator sounds it;
+// with nothing sounding (no terminal, or only the bell) the clock is moved on
+// instead, so a piped run is not held up by tones no one hears.
+void sleep_ms(void* context, std::int32_t ms) {
+    PcSpeaker& s = *static_cast<PcSpeaker*>(context);
+    if (s.tone_fd < 0) {
+        s.skipped_ms += ms;
+        return;
+    }
     timespec pause{ms / 1000, (ms % 1000) * 1000000L};
     while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
     }
 }
 
-PcSpeaker the_speaker{0, false, 0, -1, false, {}};
+PcSpeaker the_speaker{0, false, 0, -1, false, {}, 0};
 
 } // namespace
 

@@ -21,8 +21,13 @@ constexpr const char* kUsage =
     "nearest integral angle solution instead of the exact one.  Print it at actual\n"
     "size (100 %) and check that both bars measure 1 in.\n"
     "\n"
+    "The layout check's WARNING and NOTE lines are shown in a box at the top.\n"
+    "\n"
     "Exit status: 0 when the drawing is written, 1 when the report cannot be read\n"
-    "or drawn or the drawing cannot be written (no file is left behind then).\n";
+    "or drawn or the drawing cannot be written (no file is left behind then), 3\n"
+    "when it is written but the layout has a WARNING: it cannot be machined as given.\n";
+
+constexpr int kLayoutWarning = 3;
 
 struct Options {
     const char* report = "FLYWHEEL.OUT";
@@ -96,5 +101,8 @@ int main(int argc, char** argv) {
     Drawing drawing;
     if (!compute_drawing(section, drawing, error))
         return complain(std::string(o.report) + ": " + error);
-    return write_drawing(drawing, o.output);
+    const int status = write_drawing(drawing, o.output);
+    // Drawn, but the layout cannot be machined as the report gives it.
+    if (status == 0 && section.has_warning) return kLayoutWarning;
+    return status;
 }

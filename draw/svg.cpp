@@ -24,6 +24,7 @@ struct Sheet {
     double title_font, title_leading;
     Point centre; // the wheel's centre on the sheet
     double title_top;
+    double box_height; // the layout check's box at the top; 0 when it found nothing
 };
 
 struct Svg {
@@ -77,7 +78,33 @@ std::vector<std::string> title_lines(const Drawing& d) {
     };
 }
 
-Sheet lay_out(const Drawing& d, const std::vector<std::string>& lines) {
+// The layout check's lines, wrapped at a word to fit the narrowest sheet.
+std::vector<std::string> box_lines(const Drawing& d) {
+    constexpr std::size_t kMostChars = 76;
+    std::vector<std::string> out;
+    for (const std::string& finding : d.section.findings) {
+        std::string line;
+        std::size_t at = 0;
+        while (at < finding.size()) {
+            std::size_t end = finding.find(' ', at);
+            if (end == std::string::npos) end = finding.size();
+            const std::string word = finding.substr(at, end - at);
+            if (!line.empty() && line.size() + 1 + word.size() > kMostChars) {
+                out.push_back(line);
+                line = "    ";
+            } else if (!line.empty() && line != "    ") {
+                line += ' ';
+            }
+            line += word;
+            at = end + 1;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+Sheet lay_out(const Drawing& d, const std::vector<std::string>& lines,
+              const std::vector<std::string>& box) {
     std::size_t longest = 0;
     for (const std::string& l : lines)
         longest = std::max(longest, l.size());
@@ -88,7 +115,9 @@ Sheet lay_out(const Drawing& d, const std::vector<std::string>& lines) {
     const double top_room = kTopRoom * d.text_scale;
     const double wheel = 2 * d.extent + top_room;
     s.width = std::max({wheel + 2 * kMargin, text_width + 2 * kMargin, kLeastWidth});
-    s.centre = {s.width / 2, kMargin + top_room + d.extent};
+    s.box_height = box.empty() ? 0 : s.title_leading * static_cast<double>(box.size()) + 0.25;
+    const double below_box = s.box_height > 0 ? s.box_height + 0.2 : 0;
+    s.centre = {s.width / 2, kMargin + below_box + top_room + d.extent};
     s.title_top = s.centre.y + d.extent + 0.3;
     s.height = s.title_top + s.title_leading * static_cast<double>(lines.size()) + 0.2 + kCheckBar +
                kMargin;
@@ -253,12 +282,32 @@ void write_title_block(const Svg& s, const std::vector<std::string>& lines) {
     write_check_bar(s, "check-y", {x0 + 2.2, y0 - 0.1}, {0, 1}, {x0 + 2.32, y0 + 0.45});
 }
 
+// What the layout check found, boxed at the top of the sheet where it is
+// read before anything else.
+void write_findings_box(const Svg& s, const std::vector<std::string>& box) {
+    if (box.empty()) return;
+    std::fprintf(s.out,
+                 "<rect id=\"findings\" x=\"%.4f\" y=\"%.4f\" width=\"%.4f\" height=\"%.4f\" "
+                 "fill=\"#fff4d6\" stroke=\"#b22222\" stroke-width=\"0.03\"/>\n",
+                 kMargin, kMargin, s.sheet.width - 2 * kMargin, s.sheet.box_height);
+    double y = kMargin + 0.1 + s.sheet.title_leading * 0.75;
+    for (const std::string& line : box) {
+        std::fprintf(s.out,
+                     "<text class=\"finding\" x=\"%.4f\" y=\"%.4f\" font-size=\"%.3f\" "
+                     "font-weight=\"bold\" xml:space=\"preserve\">%s</text>\n",
+                     kMargin + 0.12, y, s.sheet.title_font, escaped(line).c_str());
+        y += s.sheet.title_leading;
+    }
+}
+
 } // namespace
 
 bool write_svg(std::FILE* out, const Drawing& d) {
     const std::vector<std::string> lines = title_lines(d);
-    Svg s{out, lay_out(d, lines)};
+    const std::vector<std::string> box = box_lines(d);
+    Svg s{out, lay_out(d, lines, box)};
     write_head(s);
+    write_findings_box(s, box);
     write_wheel(s, d);
     write_zero_mark(s, d);
     write_title_block(s, lines);

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PromptIo io{null_output(), &answers};
     DriverEnv env{&io, report.c_str(), silent};
     const int status = run_flywheel(env);
-    if (status != kRunComplete && status != kInputEnded) __builtin_trap();
+    if (status != kRunComplete && status != kLayoutWarning && status != kInputEnded)
+        __builtin_trap();
     return 0;
 }

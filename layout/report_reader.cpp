@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "layout/check.h"
+
 namespace {
 
 struct Reader {
@@ -146,8 +148,70 @@ bool read_list(Reader& r, const char* heading, std::vector<std::string>& setting
     return true;
 }
 
+// A value of a finding as the report prints it ("%.3lf"); the end, or null.
+const char* number_end(const char* p) {
+    if (*p == '-') ++p;
+    const char* digits = p;
+    while (is_digit(*p))
+        ++p;
+    if (p == digits || *p != '.') return nullptr;
+    for (int i = 1; i <= 3; ++i)
+        if (!is_digit(p[i])) return nullptr;
+    return p + 4;
+}
+
+// Matches a line against a finding's form: its text with "%v" for a value
+// and "%u" for the report's length unit.
+bool matches_form(Reader& r, const char* form, const std::string& line) {
+    const char* p = line.c_str();
+    for (const char* f = form; *f != '\0'; ++f) {
+        if (f[0] == '%' && f[1] == 'v') {
+            if ((p = number_end(p)) == nullptr) return false;
+            ++f;
+        } else if (f[0] == '%' && f[1] == 'u') {
+            const char* unit = unit_name(r.unit);
+            const std::size_t n = std::strlen(unit);
+            if (std::strncmp(p, unit, n) != 0) return false;
+            p += n;
+            ++f;
+        } else if (*p++ != *f) {
+            return false;
+        }
+    }
+    return *p == '\0';
+}
+
+bool is_finding_line(const std::string& line) {
+    return line.rfind("WARNING: ", 0) == 0 || line.rfind("NOTE: ", 0) == 0;
+}
+
+// The findings that lead a section, and the empty line after them.  Their
+// lengths carry the report's unit like every other line.
+bool read_findings(Reader& r, ReportSection& s) {
+    while (r.next < r.lines.size() && is_finding_line(r.lines[r.next])) {
+        const std::string& line = r.lines[r.next];
+        const FindingForm* found = nullptr;
+        for (int pass = 0; pass < 2 && found == nullptr; ++pass) {
+            for (const FindingForm& form : kFindingForms)
+                if (matches_form(r, form.text, line)) found = &form;
+            if (found != nullptr || r.unit_seen || pass == 1) break;
+            r.unit = r.unit == LengthUnit::Inch ? LengthUnit::Millimetre : LengthUnit::Inch;
+        }
+        if (found == nullptr) {
+            if (!r.unit_seen) r.unit = LengthUnit::Inch;
+            return fail(r, r.next, "not a finding of the layout check");
+        }
+        if (std::strstr(found->text, "%u") != nullptr) r.unit_seen = true;
+        s.findings.push_back(line);
+        s.has_warning = s.has_warning || found->warning;
+        ++r.next;
+    }
+    return s.findings.empty() || match_fixed(r, "");
+}
+
 bool read_section(Reader& r, ReportSection& s) {
     s = ReportSection{};
+    if (!read_findings(r, s)) return false;
     for (const ReportLine& line : kSectionLines) {
         std::string number;
         const std::size_t at = r.next;

@@ -13,6 +13,8 @@ struct ReportSection {
     FlywheelLayout layout; // the fields the report prints; r1, r2 from D1, D2
     PrintedValues printed; // each printed quantity's text
     std::vector<std::string> inner_settings, outer_settings; // as printed
+    std::vector<std::string> findings; // the layout check's lines that lead the section
+    bool has_warning = false;          // one of them is a WARNING
     bool nearest = false;                                    // the whole-degree solution
     LengthUnit unit = LengthUnit::Inch;
 };

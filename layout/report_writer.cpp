@@ -84,6 +84,8 @@ void send(ReportSink& report, const std::string& text) {
     report.write(report.context, text.data(), text.size());
 }
 
+Findings print_checked(ReportSink& report, const FlywheelLayout& layout, LengthUnit unit);
+
 } // namespace
 
 const char* unit_name(LengthUnit unit) {
@@ -117,10 +119,30 @@ void print_layout(ReportSink& report, const FlywheelLayout& layout, LengthUnit u
     send(report, out);
 }
 
-void write_report(ReportSink& report, FlywheelLayout& layout, LengthUnit unit) {
-    solve_exact(layout);
+namespace {
+
+// A checked section: its findings, one a line, and an empty line after them,
+// then the section as always.  A section without findings is unchanged.
+Findings print_checked(ReportSink& report, const FlywheelLayout& layout, LengthUnit unit) {
+    const Findings findings = check_layout(layout, unit);
+    if (findings.count > 0) {
+        std::string lines;
+        for (int i = 0; i < findings.count; ++i)
+            lines += finding_text(findings.items[i], unit) + "\n";
+        send(report, lines + "\n");
+    }
     print_layout(report, layout, unit);
+    return findings;
+}
+
+} // namespace
+
+ReportFindings write_report(ReportSink& report, FlywheelLayout& layout, LengthUnit unit) {
+    ReportFindings found{};
+    solve_exact(layout);
+    found.exact = print_checked(report, layout, unit);
     send(report, std::string("\n") + kBanner + "\n\n");
     solve_nearest_integral(layout);
-    print_layout(report, layout, unit);
+    found.nearest = print_checked(report, layout, unit);
+    return found;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 using ConvKind = std::int8_t;
 
@@ -37,11 +38,18 @@ struct LineInput {
 LineInput line_input_from_file(std::FILE* file);
 LineInput line_input_from_memory(const char* data, std::size_t size);
 
-// Where the questions go and the answers come from.
+// Where the questions go and the answers come from.  `last_answer` is the
+// line the last question read (empty for an empty answer or an ended input),
+// for a caller that reads more into an answer than its kind does.
 struct PromptIo {
     std::FILE* out;
     LineInput* in;
+    std::string last_answer{};
 };
+
+// Where the decimal floating number that begins `answer` (after blanks) ends,
+// as the floating conversions read it; null when no number begins it.
+const char* floating_number_end(const char* answer);
 
 // The console: standard output and standard input.
 PromptIo& prompt_console();

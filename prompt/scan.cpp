@@ -7,15 +7,25 @@
 #include "prompt/answer.h"
 #include "prompt/conversion.h"
 
-static bool is_space(char c) {
+namespace {
+
+bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-static const char* skip_space(const char* p) {
+const char* skip_space(const char* p) {
     while (is_space(*p))
         ++p;
     return p;
 }
+
+const char* skip_digits(const char* p) {
+    while (is_decimal_digit(*p))
+        ++p;
+    return p;
+}
+
+} // namespace
 
 bool scan_integer(const char* answer, std::uint64_t& value) {
     const char* p = skip_space(answer);
@@ -29,18 +39,11 @@ bool scan_integer(const char* answer, std::uint64_t& value) {
     return true;
 }
 
-static const char* skip_digits(const char* p) {
-    while (is_decimal_digit(*p))
-        ++p;
-    return p;
-}
-
 // Only the plain decimal form counts: no words for infinity or not-a-number
 // and no hexadecimal, which strtod on its own would accept.  So the accepted
 // text is measured here and only that much is handed to strtod.
-bool scan_floating(const char* answer, double& value) {
-    const char* start = skip_space(answer);
-    const char* p = start;
+const char* floating_number_end(const char* answer) {
+    const char* p = skip_space(answer);
     if (*p == '+' || *p == '-') ++p;
     const char* int_end = skip_digits(p);
     bool digits = int_end != p;
@@ -50,13 +53,20 @@ bool scan_floating(const char* answer, double& value) {
         digits = digits || frac_end != p + 1;
         p = frac_end;
     }
-    if (!digits) return false;
+    if (!digits) return nullptr;
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
         if (*q == '+' || *q == '-') ++q;
         if (is_decimal_digit(*q)) p = skip_digits(q); // an exponent without digits is not read
     }
-    const std::string number(start, p);
+    return p;
+}
+
+bool scan_floating(const char* answer, double& value) {
+    const char* start = skip_space(answer);
+    const char* end = floating_number_end(answer);
+    if (end == nullptr) return false;
+    const std::string number(start, end);
     value = std::strtod(number.c_str(), nullptr);
     return true;
 }

@@ -86,7 +86,7 @@ bool scan_answer(ConvKind kind, const std::string& answer, KindValue& v) {
 void ask_text(PromptIo& io, char* text) {
     std::fprintf(io.out, "%s] ? ", text);
     std::fflush(io.out);
-    std::string answer;
+    std::string& answer = io.last_answer;
     read_answer(*io.in, answer);
     if (answer.empty()) return;
     const std::size_t n = std::min(answer.size(), kTextRoom - 1);
@@ -98,6 +98,7 @@ void ask_text(PromptIo& io, char* text) {
 
 void vin_io(PromptIo& io, const char* label, void* value_pointer, const char* conversion_text,
             double default_value, const char* unit_text) {
+    io.last_answer.clear();
     std::fprintf(io.out, "%s [", label);
     const ConvKind kind = cf_to(io.out, conversion_text);
     if (!is_valid_kind(kind)) {
@@ -116,7 +117,7 @@ void vin_io(PromptIo& io, const char* label, void* value_pointer, const char* co
         std::fputs("] ? ", io.out);
     std::fflush(io.out);
 
-    std::string answer;
+    std::string& answer = io.last_answer;
     read_answer(*io.in, answer);
     KindValue stored = shown; // kept when the answer holds no value
     scan_answer(kind, answer, stored);

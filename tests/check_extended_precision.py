@@ -128,17 +128,35 @@ def report(spokes, R1, R2, D1, D2, d2, theta2):
 
 def random_answers():
     """One random layout's answers, and its inputs as the model takes them."""
-    spokes = random.choice([3,4,5,6,7,8,9,10,12,13,16,24,36, random.randint(1,60)])
+    spokes = random.choice([3,4,5,6,7,8,9,10,12,13,16,24,36, random.randint(2,60)])
     R2 = round(random.uniform(0.5, 20), random.choice([1,2,3,4]))
     R1 = round(random.uniform(0.1, R2), random.choice([1,2,3,4]))
     D1 = round(random.uniform(0.05, 1.5), random.choice([3,4])); D2 = round(random.uniform(0.05, 1.5), random.choice([3,4]))
     if random.random() < 0.5:
-        d2 = round(random.uniform(-R2, 1.2*R2), 3) or 0.1; theta2 = 0.0
+        d2 = round(random.uniform(-0.999*R2, 0.999*R2), 3) or 0.1; theta2 = 0.0
     else:
         d2 = 0.0; theta2 = round(random.uniform(-20, 60), random.choice([0,1,2,3])) or 7.0
     ans = "%d\n%r\n%r\n%r\n%r\n%r\n" % (spokes, R1, R2, D1, D2, d2)
     if d2 == 0.0: ans += "%r\n" % theta2
     return ans, (spokes, R1, R2, D1, D2, d2, theta2)
+
+
+def without_findings(report):
+    """The report with the layout check's lines (and the empty line after
+    them) taken out of both sections, and whether there were any."""
+    lines = report.split("\r\n")
+    out, found, i = [], False, 0
+    while i < len(lines):
+        starts_section = i == 0 or (i >= 2 and lines[i - 2].startswith("*****"))
+        if starts_section and lines[i].startswith(("WARNING: ", "NOTE: ")):
+            while lines[i].startswith(("WARNING: ", "NOTE: ")):
+                i += 1
+            i += 1  # the empty line after them
+            found = True
+            continue
+        out.append(lines[i])
+        i += 1
+    return "\r\n".join(out), found
 
 
 def show_difference(ans, got, want):
@@ -153,18 +171,19 @@ def main():
     exe = sys.argv[1]
     n = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     random.seed(int(sys.argv[3]) if len(sys.argv) > 3 else 1)
-    bad = 0
+    bad = checked = 0
     with tempfile.TemporaryDirectory() as d:
         for _ in range(n):
             ans, inputs = random_answers()
             subprocess.run([exe], input=ans.encode(), cwd=d, capture_output=True)
             with open(os.path.join(d, "FLYWHEEL.OUT"), "rb") as f:
-                got = f.read().decode()
+                got, found = without_findings(f.read().decode())
+            checked += found
             want = report(*inputs)
             if got != want:
                 bad += 1
                 if bad <= 3: show_difference(ans, got, want)
-    print("compared", n, "layouts, differences", bad)
+    print("compared", n, "layouts (%d with findings), differences" % checked, bad)
     return 1 if bad else 0
 
 

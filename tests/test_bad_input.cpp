@@ -1,5 +1,6 @@
 // Whatever arrives on standard input, the calculator ends by itself, with a
-// complete report (status 0) or with the ended-input message (status 2).
+// complete report (status 0, or 3 when the layout check warns) or with the
+// ended-input message (status 2).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,7 +13,7 @@
 namespace {
 
 const std::string kEndedMessage =
-    "No more input: the outer hole offset or its angle was never given.\n";
+    "\nNo more input: the outer hole offset or its angle was never given.\n";
 const std::string kBanner = "\r\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\r\n\r\n";
 
 class BadInput : public InScratchDirectory {
@@ -21,7 +22,7 @@ class BadInput : public InScratchDirectory {
     std::string run_and_check(const std::string& input, const std::string& what) {
         ProgramRun r = run_program(dir, input, {}, 10);
         const std::string report = read_file(report_path());
-        if (r.status == 0) {
+        if (r.status == 0 || r.status == 3) {
             EXPECT_NE(report.find(kBanner), std::string::npos) << what;
             EXPECT_EQ(report.substr(report.size() - 4), "\r\n\r\n") << what;
             EXPECT_NE(r.output.find("Your data is on: FLYWHEEL.OUT\n"), std::string::npos) << what;

@@ -6,6 +6,7 @@
 
 #include "demo_layout.h"
 #include "draw/drawing.h"
+#include "draw/svg.h"
 #include "layout/report.h"
 #include "report_capture.h"
 
@@ -193,5 +194,58 @@ INSTANTIATE_TEST_SUITE_P(
                [](std::string s) { return replace_once(s, "= 6\r\n", "= six\r\n"); },
                "FLYWHEEL.OUT:1: \"six\" is not a number"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// The layout check's lines lead a section; they are read strictly and
+// boxed at the top of the sheet.
+TEST(Findings, ReadWithTheirSectionAndBoxed) {
+    const std::string report = report_for(inputs(24, 0.44, 1.367, 0.5, 0.5, 3));
+    for (bool nearest : {false, true}) {
+        ReportSection s;
+        std::string error;
+        ASSERT_TRUE(parse_report(report, "FLYWHEEL.OUT", nearest, s, error)) << error;
+        EXPECT_EQ(s.findings.size(), nearest ? 2u : 3u);
+        EXPECT_TRUE(s.has_warning);
+        Drawing d;
+        ASSERT_TRUE(compute_drawing(s, d, error)) << error;
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&data, &size);
+        ASSERT_TRUE(write_svg(out, d));
+        std::fclose(out);
+        const std::string svg(data, size);
+        std::free(data);
+        EXPECT_NE(svg.find("<rect id=\"findings\""), std::string::npos);
+        EXPECT_NE(svg.find("WARNING: The spokes have no width at the inner holes"),
+                  std::string::npos);
+    }
+    // A NOTE alone is no warning.
+    ReportSection s;
+    std::string error;
+    ASSERT_TRUE(parse_report(report_for(inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25)),
+                             "FLYWHEEL.OUT", false, s, error))
+        << error;
+    ASSERT_EQ(s.findings.size(), 1u);
+    EXPECT_FALSE(s.has_warning);
+}
+
+TEST(Findings, DamagedFindingIsRefused) {
+    const std::string report = report_for(inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25));
+    const struct {
+        std::string from, to, message;
+    } cases[] = {
+        {"NOTE: At phi", "NOTE: At psi", "FLYWHEEL.OUT:1: not a finding of the layout check"},
+        {"0.358 in;", "0.36 in;", "FLYWHEEL.OUT:1: not a finding of the layout check"},
+        {"0.358 in;", "0.358 mm;", "FLYWHEEL.OUT:1: not a finding of the layout check"},
+        {"diameter.\r\n\r\n", "diameter.\r\n", "FLYWHEEL.OUT:2: expected an empty line"},
+    };
+    for (const auto& c : cases) {
+        std::string damaged = report;
+        damaged.replace(damaged.find(c.from), c.from.size(), c.to);
+        ReportSection s;
+        std::string error;
+        EXPECT_FALSE(parse_report(damaged, "FLYWHEEL.OUT", false, s, error)) << c.to;
+        EXPECT_EQ(error, c.message) << c.to;
+    }
+}
 
 } // namespace

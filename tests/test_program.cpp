@@ -94,8 +94,10 @@ TEST_F(Program, NeitherOffsetNorAngleAsksAgain) {
 }
 
 TEST_F(Program, InputEndingBeforeOffsetOrAngleEndsTheRun) {
+    // The message starts a line of its own: a terminal echoes no line break
+    // for the Ctrl-D that ended the input.
     const std::string ended =
-        "No more input: the outer hole offset or its angle was never given.\n";
+        "\nNo more input: the outer hole offset or its angle was never given.\n";
     const std::string pass = kNotes + kOffsetQ + kAngleQ;
     const std::string retry = "Failed to specify one or the other.  Try again.\n";
     // The end is seen when a read finds it: after seven empty lines, only on
@@ -125,13 +127,10 @@ TEST_F(Program, ValuesOutsideTheFormulasAreAskedAgain) {
         const char* message;
         const char* question;
     } cases[] = {
-        {"0\n", "The number of spokes must be at least 1.\n", "Number of spokes [6] ? "},
-        {"-6\n", "The number of spokes must be at least 1.\n", "Number of spokes [6] ? "},
-        {"\n1e999\n", "That value is not a finite number.\n",
+        {"1\n", "The number of spokes must be at least 2.\n", "Number of spokes [6] ? "},
+        {"\n0,44\n", "Write decimals with a point, as in 7.5.\n",
          "Radius on which inner holes are located [0.44 in] ? "},
-        {"\n\n0\n", "The radius of the outer hole circle must not be 0.\n",
-         "Radius on which outer holes are located [1.367 in] ? "},
-        {"\n\n-0\n", "The radius of the outer hole circle must not be 0.\n",
+        {"\n\n-0\n", "The radius of the outer hole circle must be greater than 0.\n",
          "Radius on which outer holes are located [1.367 in] ? "},
         {"\n\n\n\n\n-1e999\n", "That value is not a finite number.\n", kOffsetQ.c_str()},
     };
@@ -145,6 +144,47 @@ TEST_F(Program, ValuesOutsideTheFormulasAreAskedAgain) {
         EXPECT_NE(r.output.find(std::string("? ") + c.message + c.question), std::string::npos)
             << r.output;
         EXPECT_EQ(read_file(report_path()), demo_report()) << c.input;
+    }
+}
+
+// A layout with findings: they follow the last question on the console,
+// under the name of each solution that has any, and lead that solution's
+// section in the report.
+TEST_F(Program, FindingsOnTheConsoleAndInTheReport) {
+    const std::string note =
+        "NOTE: At phi = 0.000 deg the cut misses the outer hole by 0.358 in; for a cut tangent "
+        "to both holes rotate the table by phi = -22.635 deg and offset it by x = -0.037 in plus "
+        "half the cutter diameter.";
+    const std::string inner = "WARNING: The spokes have no width at the inner holes ";
+    const std::string outer = "WARNING: The spokes have no width at the outer holes ";
+    const struct {
+        const char* input;
+        int status;
+        std::string console, exact_lead, nearest_lead;
+    } cases[] = {
+        {"\n\n\n\n\n\n25\n", 0, "\nExact solution:\n" + note + "\n" + kDone,
+         note + "\r\n\r\nNumber of spokes = 6\r\n", "Number of spokes = 6\r\n"},
+        {"24\n\n\n0.5\n0.5\n\n3\n", 3,
+         "\nExact solution:\n" + inner + "(inner spoke width -0.385 in).\n" + outer +
+             "(outer spoke width -0.357 in).\nNOTE: At phi = 0.000 deg the cut misses the outer "
+             "hole by 0.014 in; for a cut tangent to both holes rotate the table by phi = -0.870 "
+             "deg and offset it by x = -0.199 in plus half the cutter diameter.\n"
+             "Nearest integral angle solution:\n" +
+             inner + "(inner spoke width -0.357 in).\n" + outer +
+             "(outer spoke width -0.357 in).\n" + kDone,
+         inner + "(inner spoke width -0.385 in).\r\n", inner + "(inner spoke width -0.357 in).\r\n"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun r = run_program(dir, c.input);
+        EXPECT_EQ(r.status, c.status) << c.input;
+        ASSERT_GE(r.output.size(), c.console.size());
+        EXPECT_EQ(r.output.substr(r.output.size() - c.console.size()), c.console);
+        const std::string report = read_file(report_path());
+        EXPECT_EQ(report.rfind(c.exact_lead, 0), 0u) << report.substr(0, 300);
+        const std::size_t after = report.find(crlf(kBanner));
+        ASSERT_NE(after, std::string::npos);
+        EXPECT_EQ(report.substr(after + crlf(kBanner).size(), c.nearest_lead.size()),
+                  c.nearest_lead);
     }
 }
 
