@@ -166,15 +166,18 @@ int run_flywheel(DriverEnv& env) {
     FlywheelLayout layout{};
     ask_layout(env, layout);
     if (!ask_offset_or_angle(env, layout)) {
-        text_close(report);
+        text_abandon(report); // the earlier report stays as it was
         return kInputEnded;
     }
     if (env.answered != nullptr) *env.answered = layout;
+    if (env.writing_report != nullptr) env.writing_report(true);
     ReportSink sink{&report, to_report_file};
     const ReportFindings found = write_report(sink, layout, env.unit);
-    show_findings(env, found);
     // The report counts as written only once it is closed without a fault.
-    if (!text_close(report)) {
+    const bool written = text_close(report);
+    if (env.writing_report != nullptr) env.writing_report(false);
+    show_findings(env, found);
+    if (!written) {
         // Where the closing line would have stood, after an empty line.
         std::fprintf(out, "\nFAILED TO WRITE OUTPUT FILE: %s\n", env.report_path);
         env.alert();

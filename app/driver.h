@@ -18,6 +18,9 @@ struct DriverEnv {
     void (*alert)();         // the alert tone
     LengthUnit unit = LengthUnit::Inch;
     FlywheelLayout* answered = nullptr; // when set, receives the inputs as answered
+    // Called with true before the report is written and false after it is
+    // closed: the platform's chance to hold back what would kill a write.
+    void (*writing_report)(bool started) = nullptr;
 };
 
 // One whole run; returns the exit status.

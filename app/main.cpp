@@ -1,9 +1,13 @@
 // flywheel: the web spaces of a spoked flywheel, laid out for the rotary table.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/driver.h"
+#include "console/process.h"
+#include "console/exit_cleanup.h"
 #include "console/screen.h"
 #include "console/tone.h"
 
@@ -12,7 +16,7 @@ namespace {
 constexpr const char* kReportFile = "FLYWHEEL.OUT";
 
 constexpr const char* kUsage =
-    "Usage: flywheel\n"
+    "Usage: flywheel [--mm]\n"
     "\n"
     "Lays out the web spaces of a spoked flywheel for milling on a rotary table.\n"
     "It asks for the number of spokes, the radii of the inner and outer hole\n"
@@ -26,25 +30,47 @@ constexpr const char* kUsage =
     "gives the rotation and offset for a cut tangent to both holes when the\n"
     "search did not find them exactly.\n"
     "\n"
+    "  --mm       ask and report in millimetres (angles stay in degrees)\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
     "Exit status: 0 when the report is complete, 1 when FLYWHEEL.OUT could not be\n"
-    "opened or written, 2 when the input ended before the offset or angle was given,\n"
-    "3 when the report is complete but a WARNING says the layout cannot be machined.\n";
+    "opened or written (or the console could not be written), 2 when the input\n"
+    "ended before the offset or angle was given, 3 when the report is complete\n"
+    "but a WARNING says the layout cannot be machined as given.\n";
+
+// A write that would raise a signal (past a file-size limit, into a FIFO
+// whose reader has gone) fails instead, and is reported like any other.
+void hold_write_signals(bool held) {
+    std::signal(SIGXFSZ, held ? SIG_IGN : SIG_DFL);
+    std::signal(SIGPIPE, held ? SIG_IGN : SIG_DFL);
+}
+
+int finish(int status) {
+    return console_written("flywheel") ? status : 1;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Asking for help must not empty an existing report, so these come first.
+    open_standard_streams();
+    LengthUnit unit = LengthUnit::Inch;
+    // Asking for help must not touch an existing report, so these come first.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return finish(0);
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("flywheel %s\n", FLYWHEEL_VERSION);
-            return 0;
+            return finish(0);
         }
+        if (std::strcmp(argv[i], "--mm") == 0) unit = LengthUnit::Millimetre;
     }
     screen_init();
-    DriverEnv env{&prompt_console(), kReportFile, alert_tone};
-    std::exit(run_flywheel(env));
+    install_exit_cleanup();
+    PromptIo& console = prompt_console();
+    console.asked = remember_question;
+    DriverEnv env{&console, kReportFile, alert_tone, unit, nullptr, hold_write_signals};
+    std::exit(finish(run_flywheel(env)));
 }

@@ -1,10 +1,13 @@
 // The PC text attributes as ECMA-48 select-graphic-rendition codes.
 #include "console/screen.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+
+#include "console/exit_cleanup.h"
 
 namespace {
 
@@ -19,13 +22,15 @@ constexpr std::int16_t kWholeScreen = 0;
 constexpr std::int16_t kNominalRows = 25;
 
 // Writes the whole attribute, so that no earlier rendition lingers.
-void select_rendition(const TextScreen& screen) {
+void select_rendition(TextScreen& screen) {
     if (screen.out == nullptr) return;
     const int fg = screen.text_colour;
     const int colour = kPcToTerminal[fg & 7];
     const int fg_code = (fg & kBrightBit) ? 90 + colour : 30 + colour;
     const int bg_code = 40 + kPcToTerminal[screen.background & 7];
-    std::fprintf(screen.out, "\x1b[0;%s%d;%dm", (fg & kBlinkBit) ? "5;" : "", fg_code, bg_code);
+    std::snprintf(screen.rendition, sizeof screen.rendition, "\x1b[0;%s%d;%dm",
+                  (fg & kBlinkBit) ? "5;" : "", fg_code, bg_code);
+    std::fputs(screen.rendition, screen.out);
 }
 
 } // namespace
@@ -65,19 +70,44 @@ namespace {
 
 constexpr char kResetRendition[] = "\x1b[0m";
 
+// What a resumed program puts back: the colours and the question that was
+// waiting for its answer.  Kept in fixed buffers for the signal handler.
+char rendition[32];
+volatile std::size_t rendition_length = 0;
+char pending_question[1024];
+volatile std::size_t pending_length = 0;
+
+void put(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
 void reset_at_exit() {
     std::fflush(stdout);
     std::fputs(kResetRendition, stdout);
     std::fflush(stdout);
 }
 
-// Only a write is safe in a signal handler; then the signal ends the program
-// as it would have without us.
-void reset_on_signal(int signal_number) {
-    ssize_t ignored = write(STDOUT_FILENO, kResetRendition, sizeof kResetRendition - 1);
-    (void)ignored;
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+// Ctrl-Z: the terminal gets its own colours back while the program is
+// stopped; once it goes on, the screen's colours and the question return.
+void stop_and_resume(int) {
+    const int saved = errno;
+    put(kResetRendition, sizeof kResetRendition - 1);
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    std::raise(SIGTSTP);
+    // Continued.
+    std::signal(SIGTSTP, stop_and_resume);
+    put(rendition, rendition_length);
+    put(pending_question, pending_length);
+    errno = saved;
 }
 
 bool shows_colour() {
@@ -95,11 +125,21 @@ TextScreen& console_screen() {
     return screen;
 }
 
+void remember_question(const char* question, std::size_t length) {
+    pending_length = 0;
+    if (length >= sizeof pending_question) length = sizeof pending_question - 1;
+    std::memcpy(pending_question, question, length);
+    pending_length = length;
+}
+
 void screen_init() {
     TextScreen& screen = console_screen();
     if (screen.out == nullptr) return;
     std::atexit(reset_at_exit);
-    std::signal(SIGINT, reset_on_signal);
-    std::signal(SIGTERM, reset_on_signal);
+    install_exit_cleanup();
+    set_signal_farewell(kResetRendition, sizeof kResetRendition - 1);
+    std::signal(SIGTSTP, stop_and_resume);
     screen_init_on(screen);
+    const int n = std::snprintf(rendition, sizeof rendition, "%s", screen.rendition);
+    rendition_length = n > 0 ? static_cast<std::size_t>(n) : 0;
 }

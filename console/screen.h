@@ -2,6 +2,7 @@
 // ECMA-48 terminal, and the preparation of the screen at start.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -12,6 +13,7 @@ struct TextScreen {
     std::FILE* out;
     std::int16_t text_colour; // PC colour 0-15, 16-31 blinking
     std::int32_t background;  // PC colour 0-7
+    char rendition[32] = {};  // the control sequence of the colours now chosen
 };
 
 // Video mode 3 is the 80-column colour text mode.  Setting it resets the
@@ -28,6 +30,11 @@ void clear_screen(TextScreen& screen, std::int16_t area);
 void screen_init_on(TextScreen& screen);
 
 // The program's own console (standard output).  Its colours are put back
-// when the program ends, by exit or by Ctrl-C.
+// when the program ends, by exit or by a signal, and while it is stopped
+// (Ctrl-Z); when it goes on, they are set again and the question that was
+// waiting is shown again.
 TextScreen& console_screen();
 void screen_init();
+
+// The question now waiting for its answer, shown again after Ctrl-Z and fg.
+void remember_question(const char* question, std::size_t length);

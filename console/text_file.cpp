@@ -1,15 +1,23 @@
 #include "console/text_file.h"
 
 #include <cstring>
+#include <unistd.h>
 
 TextFile text_open(const char* path) {
+    TextFile out{nullptr, false, {}};
+    if (!begin_replacement(path, SpecialFiles::WriteDirectly, out.replacement)) return out;
     // Binary mode: the line-break translation is done here, not by the C library,
     // so that the bytes are the same whatever the host's own text convention is.
-    return TextFile{std::fopen(path, "wb"), false};
+    out.file = fdopen(out.replacement.fd, "wb");
+    if (out.file == nullptr) {
+        close(out.replacement.fd);
+        abandon_replacement(out.replacement);
+    }
+    return out;
 }
 
 TextFile text_attach(std::FILE* stream) {
-    return TextFile{stream, false};
+    return TextFile{stream, false, {}};
 }
 
 namespace {
@@ -43,5 +51,15 @@ bool text_close(TextFile& out) {
     if (std::fflush(out.file) != 0 || std::ferror(out.file)) out.failed = true;
     if (std::fclose(out.file) != 0) out.failed = true;
     out.file = nullptr;
-    return !out.failed;
+    if (out.failed) {
+        abandon_replacement(out.replacement);
+        return false;
+    }
+    return finish_replacement(out.replacement);
+}
+
+void text_abandon(TextFile& out) {
+    if (out.file != nullptr) std::fclose(out.file);
+    out.file = nullptr;
+    abandon_replacement(out.replacement);
 }

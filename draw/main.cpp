@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "console/exit_cleanup.h"
+#include "console/process.h"
+#include "console/replace_file.h"
 #include "draw/drawing.h"
 #include "draw/svg.h"
 
@@ -40,46 +43,46 @@ int complain(const std::string& message) {
     return 1;
 }
 
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Writes the drawing beside its final place and renames it there, so that a
-// failed run leaves neither half a drawing nor a damaged earlier one.
+// failed run leaves neither half a drawing nor a damaged earlier one.  A
+// symbolic link is written through; a device or a FIFO is not a drawing.
 int write_drawing(const Drawing& d, const char* path) {
-    std::string temp = directory_of(path) + "/.flywheel-draw-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return complain(std::string("cannot write ") + path + ": " + std::strerror(errno));
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    std::FILE* out = fdopen(fd, "w");
+    Replacement r;
+    if (!begin_replacement(path, SpecialFiles::Refuse, r)) {
+        const char* why = errno == ENODEV ? "not a regular file" : std::strerror(errno);
+        return complain(std::string("cannot write ") + path + ": " + why);
+    }
+    std::FILE* out = fdopen(r.fd, "w");
     bool ok = out != nullptr && write_svg(out, d);
-    if (out != nullptr)
+    int saved = errno;
+    if (out != nullptr) {
         ok = std::fclose(out) == 0 && ok;
-    else
-        close(fd);
-    if (ok && std::rename(temp.c_str(), path) == 0) return 0;
-    const int saved = errno;
-    std::remove(temp.c_str());
+        if (!ok && saved == 0) saved = errno;
+    } else {
+        close(r.fd);
+    }
+    if (ok && finish_replacement(r)) return 0;
+    if (ok) saved = errno;
+    abandon_replacement(r);
     return complain(std::string("cannot write ") + path + ": " + std::strerror(saved));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    open_standard_streams();
+    install_exit_cleanup();
     Options o;
     bool have_report = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help") {
             std::fputs(kUsage, stdout);
-            return 0;
+            return console_written("flywheel-draw") ? 0 : 1;
         }
         if (a == "--version") {
             std::printf("flywheel-draw %s\n", FLYWHEEL_VERSION);
-            return 0;
+            return console_written("flywheel-draw") ? 0 : 1;
         }
         if (a == "--nearest") {
             o.nearest = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "layout/flywheel.h"
 
@@ -69,6 +70,16 @@ inline constexpr const char* kOuterHeading =
     "The rotary table settings (deg) for the outer holes are:";
 // Between the two sections, with an empty line either side of it.
 inline constexpr const char* kBanner = "***** NEAREST INTEGRAL ANGLE SOLUTION *****";
+
+// The settings are produced by accumulation, as a machinist stepping the table
+// round would, and the rounding of each sum is kept: with 13 spokes and the
+// outer hole on the spoke CL the last sums fall a hair short of 360 and are
+// listed as 360.000.  A list ends at the first setting not below `limit`.
+// Both lists only grow when theta1 is a positive number; for any other record
+// (no spokes, a negative count) they would never end, and are empty.
+inline constexpr double kFullTurn = 360.0;
+std::vector<double> inner_settings(const FlywheelLayout& layout, double limit = kFullTurn);
+std::vector<double> outer_settings(const FlywheelLayout& layout, double limit = kFullTurn);
 
 // The unit's text as the line prints it after the number, or "".
 const char* line_unit_text(LineUnit unit, LengthUnit length_unit);

@@ -132,9 +132,12 @@ bool match_fixed(Reader& r, const char* text) {
                  unused);
 }
 
-// A heading and its settings, up to the empty line that closes the list.
-bool read_list(Reader& r, const char* heading, std::vector<std::string>& settings) {
+// A heading and its settings, up to the empty line that closes the list;
+// `first` is the index of the first setting's line.
+bool read_list(Reader& r, const char* heading, std::vector<std::string>& settings,
+               std::size_t& first) {
     if (!match_fixed(r, heading)) return false;
+    first = r.next;
     for (;;) {
         if (!has_line(r, "a setting or an empty line")) return false;
         const std::string& line = r.lines[r.next];
@@ -209,13 +212,80 @@ bool read_findings(Reader& r, ReportSection& s) {
     return s.findings.empty() || match_fixed(r, "");
 }
 
+std::string decimal_text(double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+// How far a listed outer setting may lie from the one rebuilt from the
+// printed theta2: theta2's rounding, the setting's own, and a hair more.
+constexpr double kOuterSlack = 0.0011;
+// The pair angle carries theta2's rounding twice and its own once.
+constexpr double kPairSlack = 0.0016;
+
+bool check_count(Reader& r, std::size_t first, std::size_t listed, std::size_t least,
+                 std::size_t most) {
+    if (listed < least)
+        return fail(r, first + listed,
+                    "the list ends after " + std::to_string(listed) + " settings; the layout gives " +
+                        std::to_string(least));
+    if (listed > most)
+        return fail(r, first + most,
+                    "a setting more than the layout gives (" + std::to_string(most) + ")");
+    return true;
+}
+
+// The lists follow from the section's own figures: theta1 from the spoke
+// count, exactly, and the outer settings from theta2 and the pair angle to
+// the printed rounding.  A list with a line lost or changed would put the
+// labels on the wrong holes, so it is refused.
+bool check_lists(Reader& r, const ReportSection& s, std::size_t theta1_at, std::size_t pair_at,
+                 std::size_t inner_at, std::size_t outer_at) {
+    FlywheelLayout L = s.layout;
+    L.theta1 = static_cast<double>(static_cast<long double>(180) / L.spokes);
+    if (L.spokes != 0 && decimal_text(L.theta1) != s.printed.theta1)
+        return fail(r, theta1_at, "theta1 does not follow from the spoke count (180 / " +
+                                      s.printed.spokes + " is " + decimal_text(L.theta1) + ")");
+    const std::vector<double> inner = inner_settings(L);
+    if (!check_count(r, inner_at, s.inner_settings.size(), inner.size(), inner.size()))
+        return false;
+    for (std::size_t i = 0; i < inner.size(); ++i)
+        if (s.inner_settings[i] != decimal_text(inner[i]))
+            return fail(r, inner_at + i, "the setting " + s.inner_settings[i] +
+                                             " does not follow from theta1 (expected " +
+                                             decimal_text(inner[i]) + ")");
+    L.outer_pair_angle = static_cast<double>(2 * (static_cast<long double>(L.theta1) - L.theta2));
+    if (std::isfinite(L.theta1) && L.theta1 > 0 &&
+        !(std::fabs(s.layout.outer_pair_angle - L.outer_pair_angle) <= kPairSlack))
+        return fail(r, pair_at,
+                    "the angle between the outer holes does not follow from theta1 and theta2");
+    // Settings within the slack of 360 may be listed or not.
+    const std::vector<double> outer = outer_settings(L, kFullTurn + kOuterSlack);
+    std::size_t least = outer.size();
+    while (least > 0 && outer[least - 1] >= kFullTurn - kOuterSlack)
+        --least;
+    if (!check_count(r, outer_at, s.outer_settings.size(), least, outer.size())) return false;
+    for (std::size_t i = 0; i < s.outer_settings.size(); ++i) {
+        const double listed = std::strtod(s.outer_settings[i].c_str(), nullptr);
+        if (!(std::fabs(listed - outer[i]) <= kOuterSlack))
+            return fail(r, outer_at + i, "the setting " + s.outer_settings[i] +
+                                             " does not follow from theta1 and theta2 (expected " +
+                                             decimal_text(outer[i]) + ")");
+    }
+    return true;
+}
+
 bool read_section(Reader& r, ReportSection& s) {
     s = ReportSection{};
     if (!read_findings(r, s)) return false;
+    std::size_t theta1_at = 0, pair_at = 0;
     for (const ReportLine& line : kSectionLines) {
         std::string number;
         const std::size_t at = r.next;
         if (!match(r, line, number)) return false;
+        if (line.field == &FlywheelLayout::theta1) theta1_at = at;
+        if (line.field == &FlywheelLayout::outer_pair_angle) pair_at = at;
         if (line.number == LineNumber::None) continue;
         s.printed.*line.printed = number;
         if (line.number == LineNumber::Count) {
@@ -229,8 +299,10 @@ bool read_section(Reader& r, ReportSection& s) {
     s.layout.r1 = s.layout.D1 / 2;
     s.layout.r2 = s.layout.D2 / 2;
     s.unit = r.unit;
-    return read_list(r, kInnerHeading, s.inner_settings) &&
-           read_list(r, kOuterHeading, s.outer_settings);
+    std::size_t inner_at, outer_at;
+    return read_list(r, kInnerHeading, s.inner_settings, inner_at) &&
+           read_list(r, kOuterHeading, s.outer_settings, outer_at) &&
+           check_lists(r, s, theta1_at, pair_at, inner_at, outer_at);
 }
 
 } // namespace

@@ -3,17 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "layout/report.h"
 #include "layout/report_format.h"
 
 namespace {
-
-// The settings are produced by accumulation, as a machinist stepping the table
-// round would, and the rounding of each sum is kept: with 13 spokes and the
-// outer hole on the spoke CL the last sums fall a hair short of 360 and are
-// listed as 360.000.  A list ends at the first setting not below 360.
-constexpr double kFullTurn = 360.0;
 
 // "%.3lf": three decimals, no grouping.  A value near the double range runs
 // to about 310 digits, so the text is measured before it is kept.
@@ -61,23 +56,9 @@ bool lists_can_end(const FlywheelLayout& layout) {
     return std::isfinite(layout.theta1) && layout.theta1 > 0.0;
 }
 
-// Inner holes: one per web space, midway between spokes.
-void append_inner_holes(std::string& out, const FlywheelLayout& layout) {
-    const long double pitch = 2 * static_cast<long double>(layout.theta1);
-    for (double setting = layout.theta1; setting < kFullTurn; setting = advance(setting, pitch))
+void append_settings(std::string& out, const std::vector<double>& settings) {
+    for (double setting : settings)
         append_setting(out, setting);
-}
-
-// Outer holes: two per web space, stepping alternately to the other hole of the
-// same web space and across a spoke to the next web space.
-void append_outer_holes(std::string& out, const FlywheelLayout& layout) {
-    const long double across_spoke = 2 * static_cast<long double>(layout.theta2);
-    bool same_web_space = true;
-    for (double setting = layout.theta2; setting < kFullTurn;) {
-        append_setting(out, setting);
-        setting = advance(setting, same_web_space ? layout.outer_pair_angle : across_spoke);
-        same_web_space = !same_web_space;
-    }
 }
 
 void send(ReportSink& report, const std::string& text) {
@@ -87,6 +68,31 @@ void send(ReportSink& report, const std::string& text) {
 Findings print_checked(ReportSink& report, const FlywheelLayout& layout, LengthUnit unit);
 
 } // namespace
+
+// Inner holes: one per web space, midway between spokes.
+std::vector<double> inner_settings(const FlywheelLayout& layout, double limit) {
+    std::vector<double> settings;
+    if (!lists_can_end(layout)) return settings;
+    const long double pitch = 2 * static_cast<long double>(layout.theta1);
+    for (double setting = layout.theta1; setting < limit; setting = advance(setting, pitch))
+        settings.push_back(setting);
+    return settings;
+}
+
+// Outer holes: two per web space, stepping alternately to the other hole of the
+// same web space and across a spoke to the next web space.
+std::vector<double> outer_settings(const FlywheelLayout& layout, double limit) {
+    std::vector<double> settings;
+    if (!lists_can_end(layout)) return settings;
+    const long double across_spoke = 2 * static_cast<long double>(layout.theta2);
+    bool same_web_space = true;
+    for (double setting = layout.theta2; setting < limit;) {
+        settings.push_back(setting);
+        setting = advance(setting, same_web_space ? layout.outer_pair_angle : across_spoke);
+        same_web_space = !same_web_space;
+    }
+    return settings;
+}
 
 const char* unit_name(LengthUnit unit) {
     return unit == LengthUnit::Millimetre ? "mm" : "in";
@@ -110,11 +116,11 @@ void print_layout(ReportSink& report, const FlywheelLayout& layout, LengthUnit u
         append_line(out, line, layout, unit);
     out += kInnerHeading;
     out += '\n';
-    if (lists_can_end(layout)) append_inner_holes(out, layout);
+    append_settings(out, inner_settings(layout));
     out += '\n';
     out += kOuterHeading;
     out += '\n';
-    if (lists_can_end(layout)) append_outer_holes(out, layout);
+    append_settings(out, outer_settings(layout));
     out += '\n';
     send(report, out);
 }

@@ -41,10 +41,12 @@ LineInput line_input_from_memory(const char* data, std::size_t size);
 // Where the questions go and the answers come from.  `last_answer` is the
 // line the last question read (empty for an empty answer or an ended input),
 // for a caller that reads more into an answer than its kind does.
+// `asked`, when set, is told each question as it is put on the screen.
 struct PromptIo {
     std::FILE* out;
     LineInput* in;
     std::string last_answer{};
+    void (*asked)(const char* question, std::size_t length) = nullptr;
 };
 
 // Where the decimal floating number that begins `answer` (after blanks) ends,

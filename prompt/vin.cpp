@@ -3,6 +3,8 @@
 // an answer that holds no value of the kind and an ended input all mean the
 // default.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -83,9 +85,34 @@ bool scan_answer(ConvKind kind, const std::string& answer, KindValue& v) {
     return true;
 }
 
-void ask_text(PromptIo& io, char* text) {
-    std::fprintf(io.out, "%s] ? ", text);
+// The question is composed whole and then put on the screen at once, so that
+// a caller can show it again (after the program was stopped and resumed).
+struct Question {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* text = nullptr;
+};
+
+// Where the pieces of the question go: the composed text, or straight to
+// the screen when no memory can be had for it.
+std::FILE* begin_question(PromptIo& io, Question& q) {
+    q.text = open_memstream(&q.data, &q.size);
+    return q.text != nullptr ? q.text : io.out;
+}
+
+void put_question(PromptIo& io, Question& q) {
+    if (q.text != nullptr) {
+        std::fclose(q.text);
+        std::fwrite(q.data, 1, q.size, io.out);
+        if (io.asked != nullptr) io.asked(q.data, q.size);
+        std::free(q.data);
+    }
     std::fflush(io.out);
+}
+
+void ask_text(PromptIo& io, std::FILE* out, Question& q, char* text) {
+    std::fprintf(out, "%s] ? ", text);
+    put_question(io, q);
     std::string& answer = io.last_answer;
     read_answer(*io.in, answer);
     if (answer.empty()) return;
@@ -99,23 +126,26 @@ void ask_text(PromptIo& io, char* text) {
 void vin_io(PromptIo& io, const char* label, void* value_pointer, const char* conversion_text,
             double default_value, const char* unit_text) {
     io.last_answer.clear();
-    std::fprintf(io.out, "%s [", label);
-    const ConvKind kind = cf_to(io.out, conversion_text);
+    Question q;
+    std::FILE* out = begin_question(io, q);
+    std::fprintf(out, "%s [", label);
+    const ConvKind kind = cf_to(out, conversion_text);
     if (!is_valid_kind(kind)) {
-        std::fputs("VIN ERROR\n", io.out);
+        std::fputs("VIN ERROR\n", out);
+        put_question(io, q);
         return;
     }
     if (kind == CONV_STRING) {
-        ask_text(io, static_cast<char*>(value_pointer));
+        ask_text(io, out, q, static_cast<char*>(value_pointer));
         return;
     }
     const KindValue shown = convert_default(kind, default_value);
-    vpr_to(io.out, "", &shown, conversion_text);
+    vpr_to(out, "", &shown, conversion_text);
     if (unit_text[0] != '\0')
-        std::fprintf(io.out, " %s] ? ", unit_text);
+        std::fprintf(out, " %s] ? ", unit_text);
     else
-        std::fputs("] ? ", io.out);
-    std::fflush(io.out);
+        std::fputs("] ? ", out);
+    put_question(io, q);
 
     std::string& answer = io.last_answer;
     read_answer(*io.in, answer);

@@ -65,4 +65,43 @@ coloured=$(tm capture-pane -t "$pane" -p -e)
 grep -qF "${esc}[39m${esc}[49mEXIT=130" <<<"$coloured" ||
     grep -qF "${esc}[0mEXIT=130" <<<"$coloured" || fail "the colours were not reset on Ctrl-C"
 
+# Ctrl-\ at a question: the same, by SIGQUIT.
+pane=quit
+tm new-session -d -s "$pane" -x 100 -y 40 \
+    "trap : QUIT; cd '$dir' && env -u NO_COLOR TERM=xterm-256color '$exe'; echo EXIT=\$?; sleep 60"
+wait_for "Number of spokes [6] ?"
+tm send-keys -t "$pane" 'C-\'
+wait_for "EXIT=131"
+coloured=$(tm capture-pane -t "$pane" -p -e)
+# The shell says "Quit" for a program ended by SIGQUIT, after the reset.
+grep -qE "${esc}\[(39m${esc}\[49m|0m)(Quit|EXIT=131)" <<<"$coloured" || fail "the colours were not reset on Ctrl-\\"
+
+# Ctrl-Z in a shell with job control: the terminal's own colours while the
+# program is stopped; after fg the colours and the question are back.
+pane=stopped
+tm new-session -d -s "$pane" -x 100 -y 40 "env -u NO_COLOR TERM=xterm-256color PS1='$ ' bash --norc -i"
+wait_for '$'
+tm send-keys -t "$pane" "cd '$dir' && '$exe'; echo EXIT=\$?" Enter
+wait_for "Number of spokes [6] ?"
+tm send-keys -t "$pane" C-z
+wait_for "Stopped"
+tm send-keys -t "$pane" "echo STOPPED-HERE" Enter
+wait_for "STOPPED-HERE"
+coloured=$(tm capture-pane -t "$pane" -p -e)
+grep -F "STOPPED-HERE" <<<"$coloured" | grep -vqF "${esc}[42m" ||
+    fail "the terminal stayed green while the program was stopped"
+tm send-keys -t "$pane" fg Enter
+for _ in $(seq 1 100); do
+    [ "$(tm capture-pane -t "$pane" -p | grep -cF 'Number of spokes [6] ?')" -ge 2 ] && break
+    sleep 0.05
+done
+[ "$(tm capture-pane -t "$pane" -p | grep -cF 'Number of spokes [6] ?')" -ge 2 ] ||
+    fail "the question was not shown again after fg"
+for _ in 1 2 3 4 5 6; do
+    tm send-keys -t "$pane" Enter
+done
+tm send-keys -t "$pane" 7 Enter
+# The shell said EXIT=148 when the job stopped; the resumed run ends here.
+wait_for "Your data is on: FLYWHEEL.OUT"
+
 echo "terminal session: ok"

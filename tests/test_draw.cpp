@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "demo_layout.h"
 #include "draw/drawing.h"
@@ -194,6 +195,64 @@ INSTANTIATE_TEST_SUITE_P(
                [](std::string s) { return replace_once(s, "= 6\r\n", "= six\r\n"); },
                "FLYWHEEL.OUT:1: \"six\" is not a number"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+std::vector<std::string> report_lines(const std::string& report) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(report.substr(at, end - at));
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+bool is_setting(const std::string& line) {
+    return !line.empty() && line.find(' ') == std::string::npos && line.find('.') != std::string::npos;
+}
+
+// Every setting line deleted, and every setting changed (by a degree, or by
+// the least the report shows), in both sections of two layouts: each is
+// refused at a line of the damaged list, never drawn with labels moved.
+TEST(DamagedLists, EverySettingDeletedOrChanged) {
+    const FlywheelLayout layouts[] = {demo_inputs(), inputs(7, 0.44, 1.367, 0.1875, 0.1875, 0)};
+    for (const FlywheelLayout& layout : layouts) {
+        const std::vector<std::string> lines = report_lines(report_for(layout));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (!is_setting(lines[i])) continue;
+            const double v = std::stod(lines[i]);
+            std::vector<std::vector<std::string>> damaged(3, lines);
+            damaged[0].erase(damaged[0].begin() + static_cast<long>(i));
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", v + 1);
+            damaged[1][i] = text;
+            std::snprintf(text, sizeof text, "%.3f", v + 0.002);
+            damaged[2][i] = text;
+            for (const auto& d : damaged) {
+                for (bool nearest : {false, true}) {
+                    ReportSection s;
+                    std::string error;
+                    EXPECT_FALSE(parse_report(joined(d), "FLYWHEEL.OUT", nearest, s, error))
+                        << "line " << i + 1 << " " << lines[i];
+                    EXPECT_EQ(error.rfind("FLYWHEEL.OUT:", 0), 0u) << error;
+                }
+            }
+        }
+    }
+}
+
+// Sums that fall a hair short of 360 are listed, and read back as listed.
+TEST(DamagedLists, SettingsAtTheFullTurnAreSound) {
+    ReportSection s;
+    std::string error;
+    EXPECT_TRUE(parse_report(report_for(inputs(13, 1.5, 4, 0.25, 0.375, 0)), "FLYWHEEL.OUT",
+                             false, s, error))
+        << error;
+    EXPECT_EQ(s.outer_settings.back(), "360.000");
+}
 
 // The layout check's lines lead a section; they are read strictly and
 // boxed at the top of the sheet.

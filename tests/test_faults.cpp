@@ -1,0 +1,243 @@
+// The calculator and the drawing program under real faults: a full device,
+// a file-size limit, a closed descriptor, symbolic links and devices, a
+// signal at a question.  However a run ends, an earlier report is either
+// replaced whole or left as it was, and no temporary file stays behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_directory.h"
+
+namespace {
+
+const std::string kDemoInput = "\n\n\n\n\n\n7\n";
+const std::string kEarlier = "an earlier report\r\n";
+
+// How the program is started: what its standard streams are, and limits.
+struct Launch {
+    std::string exe = FLYWHEEL_EXE;
+    std::vector<std::string> args = {};
+    std::string input = kDemoInput;
+    const char* stdout_to = nullptr; // a file for standard output; null: a scratch file
+    bool close_stdout = false;
+    long file_size_limit = -1; // bytes; -1 for none
+};
+
+struct Outcome {
+    int status; // 128 + signal when killed
+    std::string output, errors;
+};
+
+Outcome start(const std::string& dir, const Launch& s) {
+    const std::string in = dir + "/.in", out = dir + "/.out", err = dir + "/.err";
+    write_file(in, s.input);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int i = open(in.c_str(), O_RDONLY);
+        const int o = open(s.stdout_to != nullptr ? s.stdout_to : out.c_str(),
+                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (i < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        dup2(i, 0), dup2(o, 1), dup2(e, 2);
+        close(i), close(o), close(e);
+        if (s.close_stdout) close(1);
+        if (s.file_size_limit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(s.file_size_limit),
+                               static_cast<rlim_t>(s.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(s.exe.c_str())};
+        for (const std::string& a : s.args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(s.exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out),
+              read_file(err)};
+    unlink(in.c_str()), unlink(out.c_str()), unlink(err.c_str());
+    return o;
+}
+
+// The names in the directory other than the test's own files.
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != ".." && n != ".in" && n != ".out" && n != ".err")
+                names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Faults : public InScratchDirectory {
+  protected:
+    void TearDown() override {
+        for (const std::string& n : names_in(dir))
+            unlink((dir + "/" + n).c_str());
+        InScratchDirectory::TearDown();
+    }
+};
+
+bool is_demo_report(const std::string& r) {
+    return r.rfind("Number of spokes = 6\r\n", 0) == 0 && r.size() > 1000 &&
+           r.substr(r.size() - 4) == "\r\n\r\n";
+}
+
+TEST_F(Faults, FlywheelScenarios) {
+    const struct {
+        const char* name;
+        Launch setup;
+        int status;
+        bool replaced;            // FLYWHEEL.OUT holds the new report, else the earlier one
+        const char* console_tail; // what standard output ends with
+        const char* errors;       // standard error
+    } cases[] = {
+        {"complete run", {}, 0, true, "\nYour data is on: FLYWHEEL.OUT\n", ""},
+        {"input ends before the angle", {.input = "\n\n\n\n\n\n"}, 2, false,
+         "\nNo more input: the outer hole offset or its angle was never given.\n", ""},
+        {"file-size limit", {.file_size_limit = 1000}, 1, false,
+         "\nFAILED TO WRITE OUTPUT FILE: FLYWHEEL.OUT\n", ""},
+        {"closed standard output", {.close_stdout = true}, 0, true, "", ""},
+        {"console on a full device", {.stdout_to = "/dev/full"}, 1, true, "",
+         "flywheel: write error: No space left on device\n"},
+        {"help on a full device", {.args = {"--help"}, .stdout_to = "/dev/full"}, 1, false, "",
+         "flywheel: write error: No space left on device\n"},
+    };
+    for (const auto& c : cases) {
+        write_file(report_path(), kEarlier);
+        const Outcome o = start(dir, c.setup);
+        EXPECT_EQ(o.status, c.status) << c.name << "\n" << o.output << o.errors;
+        const std::string report = read_file(report_path());
+        if (c.replaced)
+            EXPECT_TRUE(is_demo_report(report)) << c.name;
+        else
+            EXPECT_EQ(report, kEarlier) << c.name;
+        const std::string tail = c.console_tail;
+        EXPECT_EQ(o.output.substr(o.output.size() - std::min(o.output.size(), tail.size())), tail)
+            << c.name;
+        EXPECT_EQ(o.errors, c.errors) << c.name;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{"FLYWHEEL.OUT"}) << c.name;
+    }
+}
+
+// A report reached through a symbolic link replaces the file it names, in
+// that file's directory; the link stays.  A device is written directly.
+TEST_F(Faults, LinksAndDevices) {
+    const std::string elsewhere = dir + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+    write_file(elsewhere + "/REPORT", kEarlier);
+    ASSERT_EQ(symlink("elsewhere/REPORT", report_path().c_str()), 0);
+    EXPECT_EQ(start(dir, {}).status, 0);
+    struct stat st;
+    ASSERT_EQ(lstat(report_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(is_demo_report(read_file(elsewhere + "/REPORT")));
+    unlink((elsewhere + "/REPORT").c_str());
+    rmdir(elsewhere.c_str());
+    unlink(report_path().c_str());
+
+    ASSERT_EQ(symlink("/dev/null", report_path().c_str()), 0);
+    EXPECT_EQ(start(dir, {}).status, 0);
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(Faults, ReadOnlyDirectory) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
+    write_file(report_path(), kEarlier);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    const Outcome o = start(dir, {});
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.output.find("FAILED TO OPEN OUTPUT FILE: FLYWHEEL.OUT\n"), std::string::npos);
+    EXPECT_EQ(read_file(report_path()), kEarlier);
+}
+
+// A signal at a question ends the run as the signal would; the earlier
+// report and the directory are as they were.
+TEST_F(Faults, SignalAtAQuestion) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        write_file(report_path(), kEarlier);
+        int answers[2];
+        ASSERT_EQ(pipe(answers), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(answers[0], 0);
+            close(answers[0]), close(answers[1]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1), dup2(null, 2);
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            signal(sig, SIG_DFL);
+            execl(FLYWHEEL_EXE, FLYWHEEL_EXE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(answers[0]);
+        // Wait until the program has made its temporary report, then signal it.
+        for (int i = 0; i < 500 && names_in(dir).size() < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(names_in(dir).size(), 2u) << "the temporary report";
+        kill(pid, sig);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(answers[1]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        EXPECT_EQ(read_file(report_path()), kEarlier) << sig;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{"FLYWHEEL.OUT"}) << sig;
+    }
+}
+
+TEST_F(Faults, DrawingScenarios) {
+    write_file(report_path(), "");
+    ASSERT_EQ(start(dir, {}).status, 0);
+    const std::string svg = dir + "/FLYWHEEL.SVG";
+    Launch draw{.exe = FLYWHEEL_DRAW_EXE, .input = ""};
+    // A replaced drawing keeps its mode.
+    write_file(svg, "earlier");
+    ASSERT_EQ(chmod(svg.c_str(), 0640), 0);
+    EXPECT_EQ(start(dir, draw).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(svg.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(read_file(svg).rfind("<?xml", 0), 0u);
+    // Through a symbolic link to the file it names.
+    unlink(svg.c_str());
+    write_file(dir + "/target.svg", "earlier");
+    ASSERT_EQ(symlink("target.svg", svg.c_str()), 0);
+    EXPECT_EQ(start(dir, draw).status, 0);
+    ASSERT_EQ(lstat(svg.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file(dir + "/target.svg").rfind("<?xml", 0), 0u);
+    // A device is not a drawing: refused, and left alone.
+    draw.args = {"-o", "/dev/null"};
+    const Outcome o = start(dir, draw);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.errors, "flywheel-draw: cannot write /dev/null: not a regular file\n");
+    ASSERT_EQ(stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    // A full device for the drawing's messages.
+    draw.args = {"--version"};
+    draw.stdout_to = "/dev/full";
+    EXPECT_EQ(start(dir, draw).status, 1);
+    EXPECT_EQ(names_in(dir),
+              (std::vector<std::string>{"FLYWHEEL.OUT", "FLYWHEEL.SVG", "target.svg"}));
+}
+
+} // namespace
