@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Debian packages the full run needs.
-packages=(cmake g++ libgtest-dev tmux valgrind clang libclang-rt-dev python3 chromium groff-base)
+packages=(cmake g++ pkg-config libgtest-dev libcairo2-dev libpaper-dev tmux valgrind clang
+          libclang-rt-dev python3 chromium poppler-utils groff-base)
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

@@ -12,14 +12,8 @@
 
 namespace {
 
-constexpr double kMostLabelFont = 0.12; // inches: 8.6 pt
-constexpr double kLeastLabelFont = 0.06;
-constexpr double kLabelGap = 0.12;      // from the rim to the label ring
-constexpr double kLabelSpacing = 1.35;  // label pitch along the ring, in label heights
-constexpr double kMostRingGrowth = 4.0; // inches the ring may move out to fit the labels
-// Beyond this rim radius the text grows with the wheel, so that a large
-// wheel's drawing is still readable when viewed whole on a screen.
-constexpr double kTextScaleRim = 4.0;
+constexpr double kLabelGap = 0.12;     // inches from the rim to the label ring
+constexpr double kLabelSpacing = 1.35; // label pitch along the ring, in label heights
 
 double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
@@ -51,10 +45,11 @@ std::string setting_text(const std::vector<std::string>& listed, std::size_t i, 
 void place_holes(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
     const double pitch = 360.0 / L.spokes;
+    int number = 0;
     for (int k = 0; k < L.spokes; ++k) {
         const double setting = pitch * k + pitch / 2;
         d.holes.push_back({scale_point(direction(setting), L.R1), L.r1, setting,
-                           setting_text(d.section.inner_settings, k, setting), true});
+                           setting_text(d.section.inner_settings, k, setting), ++number, true});
     }
     // The outer holes in the report's order: theta2 after spoke 0, the pair
     // angle on to the other hole of that web space, then across spoke 1.
@@ -63,7 +58,8 @@ void place_holes(Drawing& d) {
         for (double setting : {after, before}) {
             const std::size_t i = d.holes.size() - L.spokes;
             d.holes.push_back({scale_point(direction(setting), L.R2), L.r2, setting,
-                               setting_text(d.section.outer_settings, i, setting), false});
+                               setting_text(d.section.outer_settings, i, setting), ++number,
+                               false});
         }
     }
 }
@@ -77,7 +73,20 @@ void place_cuts(Drawing& d) {
         const double at = pitch * k;
         d.cuts.push_back({turn(inner, at), turn(outer, at)});
         d.cuts.push_back({turn(mirror(inner), at), turn(mirror(outer), at)});
-        d.centre_lines.push_back({{0, 0}, scale_point(direction(at), d.rim + kLabelGap / 2)});
+        d.centre_lines.push_back(
+            {{0, 0}, scale_point(direction(at), d.rim + kLabelGap * d.per_inch / 2)});
+    }
+    if (d.cutter <= 0) return;
+    // The cutter's centre runs half its diameter off the edge, into the web
+    // space: along the edge's normal, towards the holes it is tangent to.
+    const Point normal = scale_point({std::cos(radians(L.phi)), std::sin(radians(L.phi))},
+                                     d.cutter / 2);
+    const Segment path = {{inner.x + normal.x, inner.y + normal.y},
+                          {outer.x + normal.x, outer.y + normal.y}};
+    for (int k = 0; k < L.spokes; ++k) {
+        const double at = pitch * k;
+        d.cutter_paths.push_back({turn(path.a, at), turn(path.b, at)});
+        d.cutter_paths.push_back({turn(mirror(path.a), at), turn(mirror(path.b), at)});
     }
 }
 
@@ -106,8 +115,9 @@ void place_openings(Drawing& d) {
     }
 }
 
-// One label per hole on a ring outside the rim.  The ring moves out and the
-// text shrinks as far as needed for neighbouring labels to clear each other.
+// One label per hole on a ring outside the rim: its number and its setting.
+// The text shrinks to its least readable size and the ring moves out as far
+// as needed for neighbouring labels to clear each other.
 void place_labels(Drawing& d) {
     std::vector<double> angles;
     for (const Hole& h : d.holes)
@@ -118,15 +128,15 @@ void place_labels(Drawing& d) {
         const double next = i + 1 < angles.size() ? angles[i + 1] : angles[0] + 360;
         if (next - angles[i] > 1e-9) least_gap = std::min(least_gap, next - angles[i]);
     }
-    const double ring = d.rim + kLabelGap;
+    const double ring = d.rim + kLabelGap * d.per_inch;
     const double fits = radians(least_gap) * ring / kLabelSpacing;
-    d.font = std::clamp(fits, kLeastLabelFont, kMostLabelFont * d.text_scale);
-    const double needed = kLabelSpacing * d.font / radians(least_gap);
-    const double radius = std::clamp(needed, ring, ring + kMostRingGrowth);
+    d.font = std::clamp(fits, kLeastLabelFont * d.per_inch, kMostLabelFont * d.per_inch);
+    const double radius = std::max(ring, kLabelSpacing * d.font / radians(least_gap));
     std::size_t longest = 0;
     for (const Hole& h : d.holes) {
-        d.labels.push_back({h.setting, radius, h.label, h.inner});
-        longest = std::max(longest, h.label.size());
+        const std::string text = std::to_string(h.number) + " " + h.setting_text;
+        d.labels.push_back({h.setting, radius, text, h.inner});
+        longest = std::max(longest, text.size());
     }
     d.label_length = kCharWidth * d.font * static_cast<double>(longest);
     d.extent = radius + d.label_length;
@@ -162,22 +172,36 @@ double distance_to_line(Point p, const Segment& s) {
     return std::fabs((p.x - s.a.x) * dy - (p.y - s.a.y) * dx) / length;
 }
 
-bool compute_drawing(const ReportSection& section, Drawing& out, std::string& error) {
+bool compute_drawing(const ReportSection& section, double cutter, Drawing& out,
+                     std::string& error) {
     const FlywheelLayout& L = section.layout;
+    const double per_inch = section.unit == LengthUnit::Millimetre ? 25.4 : 1.0;
     // A template is only of use for a wheel that can be made.
     if (L.spokes < 1 || L.spokes > 360) {
         error = "cannot draw " + std::to_string(L.spokes) + " spokes (1 to 360 can be drawn)";
         return false;
     }
-    if (!(L.R1 > 0 && L.R2 > 0 && L.D1 >= 0 && L.D2 >= 0) || L.R1 + L.r1 > 1000 ||
-        L.R2 + L.r2 > 1000) {
+    // A wheel of more than 1000 in would need a sheet no printer could tile.
+    constexpr double kMostRadius = 1000;
+    if (!(L.R1 > 0 && L.R2 > 0 && L.D1 >= 0 && L.D2 >= 0) ||
+        !(L.R1 + L.r1 <= kMostRadius * per_inch) || !(L.R2 + L.r2 <= kMostRadius * per_inch)) {
         error = "cannot draw hole circles and holes of these sizes";
+        return false;
+    }
+    const double smaller_hole = std::min(L.D1, L.D2);
+    if (cutter > smaller_hole) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "a cutter of %.3f %s is wider than the smaller hole (%.3f %s)", cutter,
+                      unit_name(section.unit), smaller_hole, unit_name(section.unit));
+        error = text;
         return false;
     }
     out = Drawing{};
     out.section = section;
+    out.per_inch = per_inch;
+    out.cutter = cutter;
     out.rim = std::max(L.R2 + L.r2, L.R1 + L.r1);
-    out.text_scale = std::max(1.0, out.rim / kTextScaleRim);
     place_holes(out);
     place_cuts(out);
     place_openings(out);

@@ -1,6 +1,6 @@
-// The drawing of a layout: every element in inches, in spoke 0's frame (its
-// centre line along +y, the table settings counting clockwise from it), so
-// that geometry can be checked without any markup.
+// The drawing of a layout: every element in the report's length unit, in
+// spoke 0's frame (its centre line along +y, the table settings counting
+// clockwise from it), so that geometry can be checked without any markup.
 #pragma once
 
 #include <string>
@@ -19,8 +19,9 @@ struct Segment {
 struct Hole {
     Point centre;
     double radius;
-    double setting;    // table setting, degrees
-    std::string label; // the setting as the report prints it
+    double setting;      // table setting, degrees
+    std::string setting_text; // the setting as the report prints it
+    int number;          // machining order: inner holes 1 to n, then the outer holes
     bool inner;
 };
 
@@ -39,7 +40,8 @@ struct Outline {
     std::vector<OutlineStep> steps;
 };
 
-// A setting's label, placed radially outside the wheel at its hole's angle.
+// A hole's label, placed radially outside the wheel at its hole's angle:
+// its number and its setting.
 struct SettingLabel {
     double angle;  // degrees, clockwise from spoke 0's centre line
     double radius; // where the text starts (the end nearest the wheel)
@@ -49,13 +51,15 @@ struct SettingLabel {
 
 struct Drawing {
     ReportSection section;
+    double per_inch;                   // drawing units in an inch: 1, or 25.4 for millimetres
+    double cutter;                     // the cutter's diameter; 0 when none was given
     std::vector<Hole> holes;           // inner holes first, then outer holes, as listed
-    std::vector<Segment> cuts;         // two per spoke: the +x edge, then the other
+    std::vector<Segment> cuts;         // two per spoke: the leading edge, then the other
+    std::vector<Segment> cutter_paths; // the cutter's centre for each cut, when given
     std::vector<Segment> centre_lines; // one per spoke, centre to beyond the rim
     std::vector<Outline> openings;     // one per web space, where the cuts close it
     std::vector<SettingLabel> labels;  // one per hole
     double rim;                        // radius of the wheel's outermost hole edge
-    double text_scale;                 // 1 for a wheel of ordinary size, more for a large one
     double font;                       // height of the setting labels
     double label_length;               // room a label takes, radially
     double extent;                     // radius within which the wheel's drawing lies
@@ -64,6 +68,10 @@ struct Drawing {
 // Labels and the title block are set in one sans-serif face; this is the
 // width of its average character (and of a digit), in font heights.
 inline constexpr double kCharWidth = 0.6;
+// Text sizes, in inches: readable at full size, never crowding the wheel.
+inline constexpr double kPoint = 1.0 / 72;
+inline constexpr double kLeastLabelFont = 7 * kPoint;
+inline constexpr double kMostLabelFont = 10 * kPoint;
 
 // The elements by name.  Web space k lies clockwise after spoke k; its first
 // outer hole stands theta2 after spoke k, its second theta2 before spoke k + 1.
@@ -77,7 +85,10 @@ Point direction(double degrees);
 Point scale_point(Point a, double k);
 
 // Computes the drawing; false with `error` when the layout cannot be drawn.
-bool compute_drawing(const ReportSection& section, Drawing& out, std::string& error);
+// `cutter` is the cutter's diameter in the report's unit, 0 for none; a
+// cutter wider than the smaller hole is refused.
+bool compute_drawing(const ReportSection& section, double cutter, Drawing& out,
+                     std::string& error);
 
 // Distance of a point from the line through a segment.
 double distance_to_line(Point p, const Segment& s);

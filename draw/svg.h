@@ -1,13 +1,11 @@
-// Writing a drawing as SVG at real scale: one user unit is one inch.
+// Writing a drawing as SVG at real scale: one user unit is one inch, or one
+// millimetre for a report in millimetres.
 #pragma once
 
 #include <cstdio>
 
 #include "draw/drawing.h"
-
-// The hole colour.  The browser test (tests/check_drawing.py) looks for the
-// same colour in the rendered page and keeps its own copy: change both.
-inline constexpr const char* kHoleColour = "#1f5fae";
+#include "draw/sheet.h"
 
 // False when a write failed.
-bool write_svg(std::FILE* out, const Drawing& d);
+bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info);

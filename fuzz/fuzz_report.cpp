@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         Drawing drawing;
-        if (compute_drawing(section, drawing, error)) write_svg(null_output(), drawing);
+        if (compute_drawing(section, 0, drawing, error))
+            write_svg(null_output(), drawing, SheetInfo{"REPORT", "2026-12-22", 90});
     }
     return 0;
 }

@@ -305,6 +305,29 @@ bool read_section(Reader& r, ReportSection& s) {
            check_lists(r, s, theta1_at, pair_at, inner_at, outer_at);
 }
 
+// Trailing zeros of a printed decimal: a figure typed in has more of them
+// than one derived from it.
+int trailing_zeros(const std::string& printed) {
+    int n = 0;
+    for (std::size_t i = printed.size(); i > 0 && printed[i - 1] == '0'; --i)
+        ++n;
+    return n;
+}
+
+// A report does not say which of the offset and the angle was typed in; its
+// figures tell.  The angle follows from the offset to the printed digit when
+// the offset was given; when the angle was given, it usually does not.  On a
+// large wheel both follow from each other, and the rounder figure is the one
+// typed in.
+bool offset_was_given(const ReportSection& s) {
+    const FlywheelLayout& L = s.layout;
+    const double q = L.R2 != 0 ? L.d2 / L.R2 : 2;
+    if (L.d2 == 0 || !(std::fabs(q) < 1)) return false;
+    if (decimal_text(std::asin(q) * RAD_TO_DEG) != s.printed.theta2) return false;
+    if (decimal_text(L.R2 * std::sin(L.theta2 * DEG_TO_RAD)) != s.printed.d2) return true;
+    return trailing_zeros(s.printed.d2) >= trailing_zeros(s.printed.theta2);
+}
+
 } // namespace
 
 bool parse_report(const std::string& bytes, const char* name, bool nearest, ReportSection& out,
@@ -317,7 +340,9 @@ bool parse_report(const std::string& bytes, const char* name, bool nearest, Repo
     ReportSection second{};
     if (!read_section(r, second)) return false;
     if (r.next != r.lines.size()) return fail(r, r.next, "expected the end of the report");
+    const bool offset_given = offset_was_given(out);
     if (nearest) out = second;
+    out.offset_given = offset_given;
     out.nearest = nearest;
     return true;
 }

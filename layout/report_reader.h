@@ -16,6 +16,10 @@ struct ReportSection {
     std::vector<std::string> findings; // the layout check's lines that lead the section
     bool has_warning = false;          // one of them is a WARNING
     bool nearest = false;                                    // the whole-degree solution
+    // The report does not say whether the offset or the angle was typed in;
+    // the exact section tells: an offset given is the one figure from which
+    // the printed angle follows again to the last digit.
+    bool offset_given = false;
     LengthUnit unit = LengthUnit::Inch;
 };
 

@@ -36,24 +36,64 @@ def run(args, cwd, stdin=b""):
     return subprocess.run(args, cwd=cwd, input=stdin, capture_output=True, timeout=60)
 
 
-def inches(text):
-    assert text.endswith("in"), text
-    return float(text[:-2])
+def length(text, unit):
+    assert text.endswith(unit), text
+    return float(text[:-len(unit)])
 
 
-def parse_svg(path):
+def parse_svg(path, unit="in"):
     root = ET.parse(path).getroot()  # a real XML parser: raises on anything ill-formed
     check(root.tag == SVG + "svg", "the root element is svg")
-    width, height = inches(root.get("width")), inches(root.get("height"))
+    width, height = length(root.get("width"), unit), length(root.get("height"), unit)
     view = [float(v) for v in root.get("viewBox").split()]
-    check(view == [0, 0, width, height], "the viewBox is in inches, one unit an inch")
+    check(view == [0, 0, width, height], "the viewBox is in %s, one unit to the %s" % (unit, unit))
+    # Sheet sizes are whole eighths of an inch (or whole millimetres), so
+    # that a browser prints them without rounding the scale.
+    step = 0.125 if unit == "in" else 1.0
+    check(abs(width / step - round(width / step)) < 1e-9 and
+          abs(height / step - round(height / step)) < 1e-9,
+          "the sheet is a whole number of %g %s: %g x %g" % (step, unit, width, height))
     return root, width, height
 
 
-def line_length(group):
-    first = group.find(SVG + "line")
-    return abs(float(first.get("x2")) - float(first.get("x1"))) + abs(
-        float(first.get("y2")) - float(first.get("y1")))
+def bar_length(group):
+    """The check bar: the first rectangle of its group, edge to edge."""
+    bar = group.find(SVG + "rect")
+    return max(float(bar.get("width")), float(bar.get("height"))), bar
+
+
+def classes(element):
+    return (element.get("class") or "").split()
+
+
+def check_bars_on_sheet(root, width, height, bar, what):
+    groups = {g.get("id"): g for g in root.iter(SVG + "g")}
+    for name in ("check-x", "check-y"):
+        got, rect = bar_length(groups[name])
+        check(abs(got - bar) < 1e-6, "%s: the %s bar is %g long, not %g" % (what, name, got, bar))
+        x, y = float(rect.get("x")), float(rect.get("y"))
+        w, h = float(rect.get("width")), float(rect.get("height"))
+        check(0 <= x and x + w <= width and 0 <= y and y + h <= height,
+              "%s: the %s bar lies on the sheet" % (what, name))
+
+
+def hole_centres(root):
+    return [(float(c.get("cx")), float(c.get("cy")), float(c.get("r")), "inner" in classes(c))
+            for c in root.iter(SVG + "circle") if "hole" in classes(c)]
+
+
+def check_crosshairs(root, what):
+    """Every hole has a crosshair: a level and an upright line through its centre."""
+    lines = [tuple(float(l.get(a)) for a in ("x1", "y1", "x2", "y2"))
+             for l in root.iter(SVG + "line") if "mark" in classes(l)]
+    for cx, cy, r, _ in hole_centres(root):
+        def crosses(l, level):
+            x1, y1, x2, y2 = l
+            if level:
+                return abs(y1 - cy) < 1e-3 and abs(y2 - cy) < 1e-3 and min(x1, x2) < cx - r < cx + r < max(x1, x2)
+            return abs(x1 - cx) < 1e-3 and abs(x2 - cx) < 1e-3 and min(y1, y2) < cy - r < cy + r < max(y1, y2)
+        check(any(crosses(l, True) for l in lines) and any(crosses(l, False) for l in lines),
+              "%s: a crosshair at the hole at (%.3f, %.3f)" % (what, cx, cy))
 
 
 def check_demo_svg(path):
@@ -64,21 +104,63 @@ def check_demo_svg(path):
     check(len(inner) == 6 and len(holes) == 18, "6 inner and 12 outer holes")
     # The report prints the diameters to three decimals: 0.188 in.
     check(all(abs(float(c.get("r")) - 0.094) < 1e-6 for c in holes), "holes of 0.188 in")
-    groups = {g.get("id"): g for g in root.iter(SVG + "g")}
-    check(abs(line_length(groups["check-x"]) - 1) < 1e-6, "the x check bar is 1 in")
-    check(abs(line_length(groups["check-y"]) - 1) < 1e-6, "the y check bar is 1 in")
+    check_bars_on_sheet(root, width, height, 1.0, "demo")
+    check_crosshairs(root, "demo")
     texts = ["".join(t.itertext()) for t in root.iter(SVG + "text")]
     check(sum(t == "must measure 1 in" for t in texts) == 2, "both bars say they must measure 1 in")
     check(any("Print at actual size (100 %)" in t for t in texts), "the print note")
-    check("0" in texts and "30.000" in texts and "353.000" in texts, "the 0 mark and settings")
+    check("0" in texts and "1 30.000" in texts and "18 353.000" in texts,
+          "the 0 mark and the numbered settings")
+    check(any("SCALE 1:1" in t for t in texts), "the scale in the title block")
     return root, width, height
+
+
+def answers(spokes, R1, R2, D, angle):
+    return ("%d\n%r\n%r\n%r\n%r\n\n%r\n" % (spokes, R1, R2, D, D, angle)).encode()
+
+
+def check_wheel_sizes(flywheel, draw, work):
+    """Wheels from 0.5 to 20 in: the bars always on the sheet, a crosshair at every hole."""
+    for R2 in (0.5, 1.367, 4, 10.6, 20):
+        d = tempfile.mkdtemp(dir=work)
+        run([flywheel], d, answers(6, 0.4 * R2, R2, 0.12 * R2, 7))
+        r = run([draw], d)
+        check(r.returncode in (0, 3), "R2 %g: drawn (%s)" % (R2, r.stderr.decode()))
+        root, width, height = parse_svg(os.path.join(d, "FLYWHEEL.SVG"))
+        check_bars_on_sheet(root, width, height, 1.0, "R2 %g" % R2)
+        check_crosshairs(root, "R2 %g" % R2)
+
+
+def check_millimetres(flywheel, draw, work):
+    """The millimetre demo: sized in mm, 25 mm bars, the inch geometry times 25.4."""
+    def geometry(root):
+        holes = hole_centres(root)
+        # Relative to the first inner hole, which stands at the same angle in both.
+        x0, y0 = holes[0][0], holes[0][1]
+        return [(cx - x0, cy - y0, r) for cx, cy, r, _ in holes]
+    d = tempfile.mkdtemp(dir=work)
+    run([flywheel], d, DEMO_ANSWERS)
+    run([draw], d)
+    inch = geometry(parse_svg(os.path.join(d, "FLYWHEEL.SVG"))[0])
+    run([flywheel, "--mm"], d, DEMO_ANSWERS)
+    r = run([draw, "-o", "MM.SVG"], d)
+    check(r.returncode == 0, "the millimetre demo is drawn: " + r.stderr.decode())
+    root, width, height = parse_svg(os.path.join(d, "MM.SVG"), "mm")
+    check_bars_on_sheet(root, width, height, 25.0, "mm")
+    texts = ["".join(t.itertext()) for t in root.iter(SVG + "text")]
+    check(sum(t == "must measure 25 mm" for t in texts) == 2, "both bars say 25 mm")
+    mm = geometry(root)
+    check(len(mm) == len(inch) and all(
+        abs(a[0] * 25.4 - b[0]) < 0.03 and abs(a[1] * 25.4 - b[1]) < 0.03 and
+        abs(a[2] * 25.4 - b[2]) < 0.03 for a, b in zip(inch, mm)),
+        "the millimetre holes are the inch holes times 25.4")
 
 
 def check_strict_reading(draw, work):
     def attempt(args, what, cwd):
         r = run([draw] + args, cwd)
         check(r.returncode == 1, what + ": status 1")
-        leftovers = [f for f in os.listdir(cwd) if f.startswith(".flywheel-draw-")]
+        leftovers = [f for f in os.listdir(cwd) if f.startswith(".flywheel-")]
         check(not leftovers, what + ": no temporary file left")
         return r.stderr.decode()
 
@@ -178,7 +260,7 @@ def check_in_browser(chromium, svg, root, width, height, work):
     pixels = [p for row in rows for p in row]
     ink = sum(1 for p in pixels if p != (255, 255, 255))
     check(ink > 0.02 * len(pixels), "the rendered drawing is not blank (%d inked)" % ink)
-    first = next(c for c in root.iter(SVG + "circle") if "inner" in (c.get("class") or ""))
+    first = next(c for c in root.iter(SVG + "circle") if "inner" in classes(c))
     x, y = float(first.get("cx")) * PX_PER_IN, float(first.get("cy")) * PX_PER_IN
     seen = rows[int(y)][int(x)]
     check(all(abs(a - b) <= 24 for a, b in zip(seen, HOLE_COLOUR)),
@@ -207,6 +289,8 @@ def main():
         for flag in ("--help", "--version"):
             check(run([draw, flag], work).returncode == 0, flag)
         check_strict_reading(draw, work)
+        check_wheel_sizes(flywheel, draw, work)
+        check_millimetres(flywheel, draw, work)
 
         chromium = find_chromium()
         if chromium is None:

@@ -51,7 +51,7 @@ class Geometry : public testing::TestWithParam<DrawCase> {
         ASSERT_TRUE(parse_report(report_for(GetParam().layout), "FLYWHEEL.OUT", GetParam().nearest,
                                  section, error))
             << error;
-        ASSERT_TRUE(compute_drawing(section, drawing, error)) << error;
+        ASSERT_TRUE(compute_drawing(section, 0, drawing, error)) << error;
     }
     ReportSection section;
     Drawing drawing;
@@ -103,7 +103,7 @@ TEST_P(Geometry, HolesStandAtTheTableSettings) {
         const std::string& listed =
             h.inner ? section.inner_settings[i] : section.outer_settings[i - n];
         EXPECT_NEAR(setting_of(h.centre), std::stod(listed), 5e-3) << listed;
-        EXPECT_EQ(h.label, listed);
+        EXPECT_EQ(h.setting_text, listed);
         const double R = h.inner ? section.layout.R1 : section.layout.R2;
         EXPECT_NEAR(std::hypot(h.centre.x, h.centre.y), R, 1e-9);
     }
@@ -138,7 +138,7 @@ TEST(Geometry, RecordsThatCannotBeDrawnAreRefused) {
         s.layout.r2 = L.D2 / 2;
         Drawing d;
         std::string error;
-        EXPECT_FALSE(compute_drawing(s, d, error));
+        EXPECT_FALSE(compute_drawing(s, 0, d, error));
         EXPECT_FALSE(error.empty());
     }
 }
@@ -265,15 +265,15 @@ TEST(Findings, ReadWithTheirSectionAndBoxed) {
         EXPECT_EQ(s.findings.size(), nearest ? 2u : 3u);
         EXPECT_TRUE(s.has_warning);
         Drawing d;
-        ASSERT_TRUE(compute_drawing(s, d, error)) << error;
+        ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
         char* data = nullptr;
         std::size_t size = 0;
         std::FILE* out = open_memstream(&data, &size);
-        ASSERT_TRUE(write_svg(out, d));
+        ASSERT_TRUE(write_svg(out, d, SheetInfo{"FLYWHEEL.OUT", "2026-12-22", 0}));
         std::fclose(out);
         const std::string svg(data, size);
         std::free(data);
-        EXPECT_NE(svg.find("<rect id=\"findings\""), std::string::npos);
+        EXPECT_NE(svg.find("<g id=\"findings\">"), std::string::npos);
         EXPECT_NE(svg.find("WARNING: The spokes have no width at the inner holes"),
                   std::string::npos);
     }

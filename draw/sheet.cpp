@@ -1,0 +1,390 @@
+// What the template shows: the wheel at full size with a punch mark at every
+// hole, the title block, the legend, the check bars that tell whether the
+// printer kept the scale, and the list of holes in machining order.
+#include "draw/sheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "draw/table_language.h"
+#include "layout/flywheel.h"
+
+namespace {
+
+// Lengths in inches; each is scaled to the drawing's unit where it is used.
+constexpr double kMargin = 0.5;
+constexpr double kGap = 0.2;
+constexpr double kTopRoom = 0.4; // above the wheel: the "0" and the direction arrow
+constexpr double kTextFont = 9 * kPoint;
+constexpr double kLeading = 1.45; // line pitch, in font heights
+constexpr double kBoxPadding = 0.1;
+constexpr std::size_t kBoxChars = 76; // findings wrapped to fit the narrowest sheet
+constexpr double kCrossOverhang = 0.04; // a crosshair reaches this far past its hole
+constexpr double kCentreMark = 0.012;   // radius of the dot to punch
+constexpr double kWheelMark = 0.12;     // half the wheel centre's crosshair
+constexpr double kColumnGap = 0.3;
+
+constexpr InkStyle kInks[] = {
+    {"construction", 0x8a8a8a, 0.006, {0.06, 0.03}, false, 0},
+    {"centre-line", 0x8a8a8a, 0.006, {0.12, 0.03, 0.02, 0.03}, false, 0},
+    {"opening", 0x7a5c00, 0.01, {}, true, 0xfbf1c7},
+    {"cut", 0xb22222, 0.016, {}, false, 0},
+    {"cutter-path", 0xb22222, 0.008, {0.02, 0.03}, false, 0},
+    {"hole inner", 0x1f5fae, 0.01, {}, false, 0},
+    {"hole outer", 0x1f5fae, 0.01, {0.03, 0.02}, false, 0},
+    {"mark inner", 0x1f5fae, 0.006, {}, true, 0x1f5fae},
+    {"mark outer", 0x1f5fae, 0.006, {}, true, 0x1f5fae},
+    {"leader", 0x1f5fae, 0.004, {0.02, 0.02}, false, 0},
+    {"text", 0x222222, 0, {}, true, 0x222222},
+    {"inner-label", 0x1f5fae, 0, {}, true, 0x1f5fae},
+    {"check", 0x000000, 0, {}, true, 0x000000},
+    {"findings", 0xb22222, 0.03, {}, true, 0xfff4d6},
+    {"guide", 0x666666, 0.008, {}, false, 0},
+};
+
+// On the sheet: the drawing's y grows upwards, the sheet's downwards.
+Point at_sheet(Point centre, Point p) {
+    return {centre.x + p.x, centre.y - p.y};
+}
+
+std::string decimal(double v) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+TextBlock text_block(std::vector<std::string> lines, double per_inch, bool first_bold) {
+    TextBlock b{std::move(lines), kTextFont * per_inch, kTextFont * kLeading * per_inch, {}};
+    b.bold.assign(b.lines.size(), false);
+    if (first_bold && !b.bold.empty()) b.bold[0] = true;
+    return b;
+}
+
+// The findings, wrapped at a word; a continued line is indented.
+std::vector<std::string> wrapped(const std::vector<std::string>& findings) {
+    std::vector<std::string> out;
+    for (const std::string& finding : findings) {
+        std::string line;
+        std::size_t at = 0;
+        while (at < finding.size()) {
+            std::size_t end = finding.find(' ', at);
+            if (end == std::string::npos) end = finding.size();
+            const std::string word = finding.substr(at, end - at);
+            if (!line.empty() && line.size() + 1 + word.size() > kBoxChars) {
+                out.push_back(line);
+                line = "    ";
+            } else if (!line.empty() && line != "    ") {
+                line += ' ';
+            }
+            line += word;
+            at = end + 1;
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
+    const PrintedValues& v = d.section.printed;
+    const std::string in = std::string(" ") + unit_name(d.section.unit);
+    const double phi = std::strtod(v.phi.c_str(), nullptr);
+    std::string phi_line = "phi " + v.phi + " deg (" + dms_text(phi) + ")";
+    if (info.ratio > 0)
+        phi_line += " = " + handwheel_text(phi, info.ratio) + " at " +
+                    std::to_string(info.ratio) + ":1";
+    std::vector<std::string> lines = {
+        std::string("FLYWHEEL WEB SPACES: ") +
+            (d.section.nearest ? "nearest integral angle solution" : "exact solution") +
+            "    SCALE 1:1",
+        "Report " + info.report_name + "    drawn " + info.date,
+        "Spokes " + v.spokes + "    R1 " + v.R1 + in + "    R2 " + v.R2 + in + "    inner holes " +
+            v.D1 + in + "    outer holes " + v.D2 + in,
+        "d2 " + v.d2 + in + "    theta1 " + v.theta1 + " deg    theta2 " + v.theta2 + " deg    (" +
+            (d.section.offset_given ? "the offset d2" : "the angle theta2") + " was given)",
+        phi_line + "    x " + v.x + in + " plus half the cutter diameter",
+    };
+    if (d.cutter > 0) {
+        const double x = std::strtod(v.x.c_str(), nullptr);
+        lines.push_back("Cutter " + decimal(d.cutter) + in + ": set the dial offset to x + " +
+                        decimal(d.cutter / 2) + " = " + decimal(x + d.cutter / 2) + in);
+    }
+    lines.push_back("Spoke widths " + v.inner_spoke_width + in + " (inner), " +
+                    v.outer_spoke_width + in + " (outer)    outer pair " + v.outer_pair_angle +
+                    " deg    W " + v.W + in);
+    lines.push_back("Table settings in degrees count clockwise from the spoke centre line marked 0.");
+    lines.push_back(std::string("Print at actual size (100 %): both bars must measure ") +
+                    (d.section.unit == LengthUnit::Millimetre ? "25 mm." : "1 in."));
+    return lines;
+}
+
+std::vector<std::string> legend_lines(const Drawing& d) {
+    std::vector<std::string> lines = {
+        "Inner holes: solid outline, blue label.  Outer holes: dashed outline, black label.",
+        "Each label gives the hole's number in machining order and its table setting;",
+        "punch at the centre of each crosshair.",
+    };
+    if (d.cutter > 0) lines.push_back("Dotted red lines: the path of the cutter's centre.");
+    return lines;
+}
+
+std::string hole_row(const Hole& h, int ratio) {
+    const double setting = std::strtod(h.setting_text.c_str(), nullptr);
+    char text[256];
+    std::snprintf(text, sizeof text, "%4d  %-5s  %9s  %-16s", h.number, h.inner ? "inner" : "outer",
+                  h.setting_text.c_str(), dms_text(setting).c_str());
+    std::string row = text;
+    if (ratio > 0) row += "  " + handwheel_text(setting, ratio);
+    return row;
+}
+
+double text_width(const std::string& s, double font) {
+    return kCharWidth * font * static_cast<double>(s.size());
+}
+
+void draw_crosshair(Canvas& c, Ink ink, Point centre, double half) {
+    c.line(c.context, ink, {centre.x - half, centre.y}, {centre.x + half, centre.y});
+    c.line(c.context, ink, {centre.x, centre.y - half}, {centre.x, centre.y + half});
+}
+
+// A hole as a template marks it: its outline, a crosshair through its centre
+// and a small dot to punch.
+void draw_hole(Canvas& c, const Hole& h, Point centre) {
+    const Point at = at_sheet(centre, h.centre);
+    c.circle(c.context, h.inner ? Ink::InnerHole : Ink::OuterHole, at, h.radius);
+    const Ink mark = h.inner ? Ink::InnerMark : Ink::OuterMark;
+    draw_crosshair(c, mark, at, h.radius + kCrossOverhang * c.per_inch);
+    c.disc(c.context, mark, at, std::min(kCentreMark * c.per_inch, h.radius / 3));
+}
+
+void draw_outline(Canvas& c, const Outline& o, Point centre) {
+    Outline on_sheet{at_sheet(centre, o.start), {}};
+    for (OutlineStep step : o.steps) {
+        step.to = at_sheet(centre, step.to);
+        step.centre = at_sheet(centre, step.centre);
+        on_sheet.steps.push_back(step);
+    }
+    c.outline(c.context, Ink::Opening, on_sheet);
+}
+
+// Radial text at the label's angle; on the left half it is turned round so
+// that nothing reads upside down.
+void draw_label(Canvas& c, const Drawing& d, const SettingLabel& l, Point centre) {
+    const Point p = at_sheet(centre, scale_point(direction(l.angle), l.radius));
+    const double a = std::fmod(std::fmod(l.angle, 360) + 360, 360);
+    const bool left = a > 180;
+    c.text(c.context, l.inner ? Ink::InnerText : Ink::Text, p, d.font, left ? a + 90 : a - 90,
+           left ? Anchor::End : Anchor::Start, true, l.inner, l.text);
+}
+
+// The "0" at the end of spoke 0's centre line, and an arrow showing the
+// direction in which the settings count.
+void draw_zero_mark(Canvas& c, const Drawing& d, Point centre) {
+    const double k = c.per_inch;
+    const double r = d.extent + 0.12 * k;
+    c.text(c.context, Ink::Text, at_sheet(centre, {0, r}), 0.16 * k, 0, Anchor::Middle, true, true,
+           "0");
+    c.line(c.context, Ink::CentreLine, at_sheet(centre, {0, d.rim}),
+           at_sheet(centre, {0, r - 0.1 * k}));
+    Outline arc{at_sheet(centre, scale_point(direction(4), r)), {}};
+    arc.steps.push_back({at_sheet(centre, scale_point(direction(16), r)), true, centre, r});
+    c.outline(c.context, Ink::Leader, arc);
+    const Point tip = at_sheet(centre, scale_point(direction(20), r));
+    const Point side = at_sheet(centre, scale_point(direction(16), r + 0.04 * k));
+    const Point other = at_sheet(centre, scale_point(direction(16), r - 0.04 * k));
+    c.line(c.context, Ink::Text, tip, side);
+    c.line(c.context, Ink::Text, tip, other);
+    c.line(c.context, Ink::Text, side, other);
+}
+
+} // namespace
+
+const InkStyle& ink_style(Ink ink) {
+    return kInks[static_cast<int>(ink)];
+}
+
+double round_up_sheet(double length, double per_inch) {
+    const double step = per_inch == 1.0 ? 0.125 : 1.0; // 1/8 in, or 1 mm
+    return std::ceil(length / step - 1e-9) * step;
+}
+
+SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
+    const double k = d.per_inch;
+    SheetBlocks b{};
+    if (!d.section.findings.empty()) b.findings = text_block(wrapped(d.section.findings), k, false);
+    b.title = text_block(title_lines(d, info), k, true);
+    b.legend = text_block(legend_lines(d), k, false);
+    std::string head = "  No.  Circle   Setting  D M S";
+    if (info.ratio > 0)
+        head += std::string(15, ' ') + "Handwheel at " + std::to_string(info.ratio) + ":1";
+    b.hole_list_head = text_block({"Holes in machining order", head}, k, true);
+    std::size_t longest = head.size();
+    for (const Hole& h : d.holes) {
+        b.hole_rows.push_back(hole_row(h, info.ratio));
+        longest = std::max(longest, b.hole_rows.back().size());
+    }
+    b.wheel_size = 2 * d.extent;
+    b.wheel_top = kTopRoom * k;
+    b.margin = kMargin * k;
+    b.gap = kGap * k;
+    b.column_width = kCharWidth * b.title.font * static_cast<double>(longest);
+    return b;
+}
+
+double block_width(const TextBlock& b, double) {
+    double w = 0;
+    for (const std::string& l : b.lines)
+        w = std::max(w, text_width(l, b.font));
+    return w;
+}
+
+double block_height(const TextBlock& b) {
+    return b.leading * static_cast<double>(b.lines.size());
+}
+
+double check_bars_width(double per_inch) {
+    return 1.2 * per_inch;
+}
+
+double check_bars_height(double per_inch) {
+    return 1.65 * per_inch;
+}
+
+void draw_wheel(Canvas& c, const Drawing& d, Point centre) {
+    const FlywheelLayout& L = d.section.layout;
+    for (const Outline& o : d.openings)
+        draw_outline(c, o, centre);
+    c.circle(c.context, Ink::Construction, centre, L.R1);
+    c.circle(c.context, Ink::Construction, centre, L.R2);
+    for (const Segment& s : d.centre_lines)
+        c.line(c.context, Ink::CentreLine, at_sheet(centre, s.a), at_sheet(centre, s.b));
+    for (const Segment& s : d.cuts)
+        c.line(c.context, Ink::Cut, at_sheet(centre, s.a), at_sheet(centre, s.b));
+    for (const Segment& s : d.cutter_paths)
+        c.line(c.context, Ink::CutterPath, at_sheet(centre, s.a), at_sheet(centre, s.b));
+    const double ring = d.labels.empty() ? d.rim : d.labels[0].radius;
+    for (const Hole& h : d.holes) {
+        if (!h.inner) continue;
+        const Point dir = direction(h.setting);
+        c.line(c.context, Ink::Leader, at_sheet(centre, scale_point(dir, L.R1 + L.r1)),
+               at_sheet(centre, scale_point(dir, ring - 0.03 * c.per_inch)));
+    }
+    for (const Hole& h : d.holes)
+        draw_hole(c, h, centre);
+    draw_crosshair(c, Ink::OuterMark, centre, kWheelMark * c.per_inch);
+    c.disc(c.context, Ink::OuterMark, centre, kCentreMark * c.per_inch);
+    for (const SettingLabel& l : d.labels)
+        draw_label(c, d, l, centre);
+    draw_zero_mark(c, d, centre);
+}
+
+void draw_text_block(Canvas& c, const TextBlock& b, Point at) {
+    double y = at.y + b.font;
+    for (std::size_t i = 0; i < b.lines.size(); ++i, y += b.leading)
+        c.text(c.context, Ink::Text, {at.x, y}, b.font, 0, Anchor::Start, false, b.bold[i],
+               b.lines[i]);
+}
+
+void draw_findings_box(Canvas& c, const TextBlock& b, Point at, double width) {
+    if (b.lines.empty()) return;
+    const double pad = kBoxPadding * c.per_inch;
+    c.group(c.context, "findings", true);
+    c.rect(c.context, Ink::Warning, at, width, block_height(b) + 2 * pad);
+    TextBlock bold = b;
+    bold.bold.assign(b.lines.size(), true);
+    draw_text_block(c, bold, {at.x + pad, at.y + pad});
+    c.group(c.context, "findings", false);
+}
+
+// Filled bars, so that the length is the bar's own edge to edge, with a
+// tick across each end: one down, its label along it, and one across under
+// it, its label below.
+void draw_check_bars(Canvas& c, Point at) {
+    const double k = c.per_inch;
+    const bool mm = k != 1.0;
+    const double bar = mm ? 25.0 : 1.0; // 25 mm rather than 25.4: a length a rule shows
+    const double thick = 0.03 * k, tick = 0.08 * k;
+    const char* says = mm ? "must measure 25 mm" : "must measure 1 in";
+    const Point y0 = {at.x + 0.1 * k, at.y};
+    c.group(c.context, "check-y", true);
+    c.rect(c.context, Ink::Check, {y0.x - thick / 2, y0.y}, thick, bar);
+    c.rect(c.context, Ink::Check, {y0.x - tick, y0.y}, 2 * tick, thick / 2);
+    c.rect(c.context, Ink::Check, {y0.x - tick, y0.y + bar - thick / 2}, 2 * tick, thick / 2);
+    c.group(c.context, "check-y", false);
+    c.text(c.context, Ink::Text, {y0.x + 0.15 * k, y0.y}, 0.1 * k, 90, Anchor::Start, false,
+           false, says);
+    const Point x0 = {at.x, at.y + 1.3 * k};
+    c.group(c.context, "check-x", true);
+    c.rect(c.context, Ink::Check, {x0.x, x0.y - thick / 2}, bar, thick);
+    c.rect(c.context, Ink::Check, {x0.x, x0.y - tick}, thick / 2, 2 * tick);
+    c.rect(c.context, Ink::Check, {x0.x + bar - thick / 2, x0.y - tick}, thick / 2, 2 * tick);
+    c.group(c.context, "check-x", false);
+    c.text(c.context, Ink::Text, {x0.x, x0.y + 0.25 * k}, 0.1 * k, 0, Anchor::Start, false, false,
+           says);
+}
+
+void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
+                    std::size_t rows, Point at) {
+    const double pitch = b.column_width + kColumnGap * c.per_inch;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t row = i % rows, column = i / rows;
+        const Point p = {at.x + pitch * static_cast<double>(column),
+                         at.y + b.title.font + b.title.leading * static_cast<double>(row)};
+        c.text(c.context, Ink::Text, p, b.title.font, 0, Anchor::Start, false, false,
+               b.hole_rows[first + i]);
+    }
+}
+
+// Top to bottom: the findings, the wheel (with the check bars beside it when
+// there is room), the title block, the legend and the hole list, in as many
+// columns as the sheet's width takes.
+SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d) {
+    const double k = d.per_inch;
+    SheetLayout s{};
+    const double width = std::max({b.wheel_size, block_width(b.title, k), block_width(b.legend, k),
+                                   block_width(b.findings, k) + 2 * kBoxPadding * k,
+                                   check_bars_width(k), b.column_width});
+    s.width = round_up_sheet(width + 2 * b.margin, k);
+    const double inner_width = s.width - 2 * b.margin;
+    const double pitch = b.column_width + kColumnGap * k;
+    s.list_columns = std::max<std::size_t>(
+        1, static_cast<std::size_t>((inner_width + kColumnGap * k) / pitch));
+    s.list_rows = std::max<std::size_t>(
+        1, (b.hole_rows.size() + s.list_columns - 1) / s.list_columns);
+    double y = b.margin;
+    s.findings = {b.margin, y};
+    if (!b.findings.lines.empty()) y += block_height(b.findings) + 2 * kBoxPadding * k + b.gap;
+    const bool beside = inner_width - b.wheel_size >= check_bars_width(k) + b.gap;
+    const double wheel_x = beside ? b.margin + b.wheel_size / 2 : s.width / 2;
+    s.wheel_centre = {wheel_x, y + b.wheel_top + b.wheel_size / 2};
+    if (beside) {
+        s.checks = {b.margin + b.wheel_size + b.gap, y + b.wheel_top};
+        y += std::max(b.wheel_top + b.wheel_size, b.wheel_top + check_bars_height(k)) + b.gap;
+    } else {
+        y += b.wheel_top + b.wheel_size + b.gap;
+    }
+    s.title = {b.margin, y};
+    y += block_height(b.title) + b.gap;
+    s.legend = {b.margin, y};
+    y += block_height(b.legend) + b.gap;
+    if (!beside) {
+        s.checks = {b.margin, y};
+        y += check_bars_height(k) + b.gap;
+    }
+    s.list_head = {b.margin, y};
+    y += block_height(b.hole_list_head);
+    s.list = {b.margin, y};
+    y += b.title.leading * static_cast<double>(s.list_rows);
+    s.height = round_up_sheet(y + b.margin, k);
+    return s;
+}
+
+void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetLayout& s, const Drawing& d) {
+    draw_findings_box(c, b.findings, s.findings, s.width - 2 * b.margin);
+    draw_wheel(c, d, s.wheel_centre);
+    draw_text_block(c, b.title, s.title);
+    draw_text_block(c, b.legend, s.legend);
+    draw_check_bars(c, s.checks);
+    draw_text_block(c, b.hole_list_head, s.list_head);
+    draw_hole_rows(c, b, 0, b.hole_rows.size(), s.list_rows, s.list);
+}

@@ -1,0 +1,118 @@
+// The sheet: what a template shows and where, drawn through a canvas that
+// the SVG and the PDF writers each provide.  Sheet coordinates are in the
+// drawing's unit with the origin at the top left and y growing downwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "draw/drawing.h"
+
+// Every stroke and fill of the sheet, by purpose.
+enum class Ink : std::uint8_t {
+    Construction, // hole circles
+    CentreLine,   // spoke centre lines, the 0 mark's line
+    Opening,      // the web space, filled
+    Cut,          // the spoke edges the cutter leaves
+    CutterPath,   // the cutter's centre, when its diameter is given
+    InnerHole,    // outline, solid
+    OuterHole,    // outline, dashed
+    InnerMark,    // crosshair and centre mark of an inner hole
+    OuterMark,    // of an outer hole, and of the wheel's centre
+    Leader,       // from an inner hole out to its label
+    Text,
+    InnerText, // the labels of inner holes
+    Check,     // the check bars, filled black
+    Warning,   // the box of the layout check's findings
+    Guide,     // crop and registration marks, the page map
+};
+
+// How each ink looks; the lengths are in inches, so that a line is as thick
+// on paper whatever the drawing's unit.
+struct InkStyle {
+    const char* name;     // the SVG class
+    std::uint32_t colour; // 0xRRGGBB
+    double width;         // stroke width; 0 for a fill alone
+    double dash[4];       // dash pattern, 0-terminated
+    bool filled;          // shapes are filled with `fill`
+    std::uint32_t fill;
+};
+
+const InkStyle& ink_style(Ink ink);
+
+enum class Anchor : std::uint8_t { Start, Middle, End };
+
+struct Canvas {
+    void* context;
+    double per_inch; // sheet units in an inch
+    void (*line)(void* context, Ink ink, Point a, Point b);
+    void (*circle)(void* context, Ink ink, Point centre, double radius);
+    void (*disc)(void* context, Ink ink, Point centre, double radius);
+    void (*outline)(void* context, Ink ink, const Outline& outline); // sheet coordinates
+    void (*rect)(void* context, Ink ink, Point corner, double width, double height);
+    // Text with its baseline's anchor at `at`, turned `rotation` degrees
+    // clockwise about it; `central` sets the middle of the letters there.
+    void (*text)(void* context, Ink ink, Point at, double size, double rotation, Anchor anchor,
+                 bool central, bool bold, const std::string& text);
+    void (*group)(void* context, const char* id, bool begin); // named for the tests; may be null
+};
+
+// What the title block tells beyond the report.
+struct SheetInfo {
+    std::string report_name;
+    std::string date;
+    int ratio = 0; // the table's worm ratio; 0 when not given
+};
+
+// A block of text lines.
+struct TextBlock {
+    std::vector<std::string> lines;
+    double font, leading;
+    std::vector<bool> bold; // per line
+};
+
+// The blocks of a sheet, each measured, in the order they stand.
+struct SheetBlocks {
+    TextBlock findings; // empty when the layout check found nothing
+    TextBlock title;
+    TextBlock legend;
+    TextBlock hole_list_head;
+    std::vector<std::string> hole_rows;
+    double wheel_size;   // side of the square the wheel and its labels take
+    double wheel_top;    // room above it for the 0 mark
+    double margin;       // round the sheet
+    double gap;          // between blocks
+    double column_width; // of the hole list
+};
+
+SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info);
+
+double block_width(const TextBlock& b, double per_inch);
+double block_height(const TextBlock& b);
+
+// The check bars' block: 1 in (or 25 mm) along x and along y.
+double check_bars_width(double per_inch);
+double check_bars_height(double per_inch);
+
+// Drawing each block with its top left corner at `at`.
+void draw_wheel(Canvas& c, const Drawing& d, Point centre);
+void draw_text_block(Canvas& c, const TextBlock& b, Point at);
+void draw_findings_box(Canvas& c, const TextBlock& b, Point at, double width);
+void draw_check_bars(Canvas& c, Point at);
+// Rows from `first`, `rows` to a column, across `columns` columns.
+void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
+                    std::size_t rows, Point at);
+
+// The whole sheet laid out on one page, as the SVG has it.
+struct SheetLayout {
+    double width, height;
+    Point findings, wheel_centre, title, legend, checks, list_head, list;
+    std::size_t list_rows, list_columns;
+};
+
+SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d);
+void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetLayout& s, const Drawing& d);
+
+// A length rounded up to a whole 1/8 in (or a whole millimetre).
+double round_up_sheet(double length, double per_inch);

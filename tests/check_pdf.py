@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""The PDF template through real tools: pdfinfo gives the pages' size and
+count, pdftoppm renders them, and the check bars are measured in pixels (1 in,
+or 25 mm, within 0.2 %) on every page; on the demonstration's single page a
+crosshair is found at the first inner hole's centre.
+
+    check_pdf.py FLYWHEEL_EXE FLYWHEEL_DRAW_EXE PDFINFO PDFTOPPM
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+DPI = 600
+DEMO = b"\n\n\n\n\n\n7\n"
+PAPERS = {"letter": (612, 792), "a4": (595.276, 841.89)}
+HOLE_COLOUR = (0x1F, 0x5F, 0xAE)
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def run(args, cwd, stdin=b""):
+    return subprocess.run(args, cwd=cwd, input=stdin, capture_output=True, timeout=300)
+
+
+def pdf_pages(pdfinfo, path):
+    out = run([pdfinfo, path], os.path.dirname(path)).stdout.decode()
+    pages = int(re.search(r"Pages:\s+(\d+)", out).group(1))
+    w, h = (float(v) for v in re.search(r"Page size:\s+([\d.]+) x ([\d.]+)", out).groups())
+    return pages, (w, h)
+
+
+def render(pdftoppm, path, page, x, y, w, h):
+    """A region of a page at DPI, as rows of (r, g, b); x, y, w, h in inches."""
+    args = [pdftoppm, "-r", str(DPI), "-f", str(page), "-l", str(page),
+            "-x", str(int(x * DPI)), "-y", str(int(y * DPI)),
+            "-W", str(int(w * DPI)), "-H", str(int(h * DPI)), path]
+    data = subprocess.run(args, capture_output=True, timeout=300).stdout
+    # Binary PPM: "P6", width, height, maxval, then the pixels.
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    at += 1
+    width, height = int(fields[1]), int(fields[2])
+    return [[tuple(data[at + 3 * (r * width + c):at + 3 * (r * width + c) + 3])
+             for c in range(width)] for r in range(height)], (int(x * DPI), int(y * DPI))
+
+
+def dark(p):
+    return sum(p) < 3 * 128
+
+
+def longest_run(rows, across):
+    best = 0
+    lines = rows if across else [list(col) for col in zip(*rows)]
+    for line in lines:
+        run_length = 0
+        for p in line:
+            run_length = run_length + 1 if dark(p) else 0
+            best = max(best, run_length)
+    return best
+
+
+def check_bars(pdftoppm, path, page, along, down, bar_inches, what):
+    """The bar along x in the region `along`, the bar along y in `down`."""
+    want = bar_inches * DPI
+    rows, _ = render(pdftoppm, path, page, *along)
+    got = longest_run(rows, True)
+    check(abs(got - want) <= 0.002 * want, "%s: the x bar is %d px, not %.1f" % (what, got, want))
+    rows, _ = render(pdftoppm, path, page, *down)
+    got = longest_run(rows, False)
+    check(abs(got - want) <= 0.002 * want, "%s: the y bar is %d px, not %.1f" % (what, got, want))
+
+
+def svg_of(draw, d, extra=()):
+    run([draw, "-o", "SAME.SVG"] + list(extra), d)
+    return ET.parse(os.path.join(d, "SAME.SVG")).getroot()
+
+
+def sheet_bars(root, per_inch):
+    """Regions (inches) round the SVG's two bars, which the single page shares."""
+    groups = {g.get("id"): g for g in root.iter(SVG + "g")}
+    regions = []
+    for name in ("check-x", "check-y"):
+        r = groups[name].find(SVG + "rect")
+        x, y, w, h = (float(r.get(a)) / per_inch for a in ("x", "y", "width", "height"))
+        regions.append((x - 0.1, y - 0.1, w + 0.2, h + 0.2))
+    return regions
+
+
+def check_demo(flywheel, draw, pdfinfo, pdftoppm, work):
+    d = tempfile.mkdtemp(dir=work)
+    run([flywheel], d, DEMO)
+    for paper, size in PAPERS.items():
+        r = run([draw, "--pdf", "--paper", paper], d)
+        check(r.returncode == 0, "demo on %s: drawn (%s)" % (paper, r.stderr.decode()))
+        path = os.path.join(d, "FLYWHEEL.PDF")
+        pages, got = pdf_pages(pdfinfo, path)
+        check(pages == 1, "demo on %s: one page, not %d" % (paper, pages))
+        check(abs(got[0] - size[0]) < 0.5 and abs(got[1] - size[1]) < 0.5,
+              "demo on %s: the page is %s" % (paper, got))
+    root = svg_of(draw, d)
+    along, down = sheet_bars(root, 1.0)
+    check_bars(pdftoppm, path, 1, along, down, 1.0, "demo")
+    # The first inner hole: its centre dot in the hole colour, the crosshair's
+    # arms dark either side of it, and the hole itself clear between them.
+    hole = next(c for c in root.iter(SVG + "circle") if "inner" in (c.get("class") or "").split())
+    cx, cy, r = (float(hole.get(a)) for a in ("cx", "cy", "r"))
+    rows, (x0, y0) = render(pdftoppm, path, 1, cx - 0.2, cy - 0.2, 0.4, 0.4)
+    def at(x, y):
+        return rows[int(round(y * DPI)) - y0][int(round(x * DPI)) - x0]
+    centre = at(cx, cy)
+    check(all(abs(a - b) <= 40 for a, b in zip(centre, HOLE_COLOUR)),
+          "demo: the centre mark at the first inner hole, saw %s" % (centre,))
+    arms = [at(cx + 0.6 * r, cy), at(cx - 0.6 * r, cy), at(cx, cy + 0.6 * r), at(cx, cy - 0.6 * r)]
+    check(all(sum(p) < 3 * 200 for p in arms), "demo: the crosshair's arms, saw %s" % (arms,))
+    clear = at(cx + 0.45 * r, cy + 0.45 * r)
+    check(sum(clear) > 3 * 230, "demo: the hole is an outline, not a disc, saw %s" % (clear,))
+    # Millimetres: 25 mm bars.
+    run([flywheel, "--mm"], d, DEMO)
+    r = run([draw, "--pdf", "--paper", "a4", "-o", "MM.PDF"], d)
+    check(r.returncode == 0, "mm demo: drawn (%s)" % r.stderr.decode())
+    mm_path = os.path.join(d, "MM.PDF")
+    pages, _ = pdf_pages(pdfinfo, mm_path)
+    check(pages == 1, "mm demo: one page, not %d" % pages)
+    along, down = sheet_bars(svg_of(draw, d), 25.4)
+    check_bars(pdftoppm, mm_path, 1, along, down, 25 / 25.4, "mm demo")
+
+
+def check_tiled(flywheel, draw, pdfinfo, pdftoppm, work):
+    """A 20-in wheel on Letter: tiled pages, each with both bars."""
+    d = tempfile.mkdtemp(dir=work)
+    run([flywheel], d, b"8\n12\n20\n1\n1.5\n\n5\n")
+    r = run([draw, "--pdf", "--paper", "letter"], d)
+    check(r.returncode in (0, 3), "20-in wheel: drawn (%s)" % r.stderr.decode())
+    path = os.path.join(d, "FLYWHEEL.PDF")
+    pages, size = pdf_pages(pdfinfo, path)
+    check(pages > 4, "20-in wheel: tiled over %d pages" % pages)
+    check(abs(size[0] - 612) < 0.5 and abs(size[1] - 792) < 0.5, "20-in wheel: Letter pages")
+    first_tile = pages
+    out = run([pdftoppm.replace("pdftoppm", "pdftotext"), "-layout", path, "-"], d).stdout.decode()
+    for page_text in out.split("\f"):
+        m = re.search(r"\b[A-Z]+\d+, page (\d+) of (\d+)", page_text)
+        if m:
+            first_tile = min(first_tile, int(m.group(1)))
+    check(first_tile < pages, "20-in wheel: the tiles name their place in the grid")
+    for page in range(first_tile, pages + 1):
+        # On a tile the bars stand in the margins: along the bottom, down the left.
+        check_bars(pdftoppm, path, page, (0.9, 11 - 0.45, 1.2, 0.3), (0.15, 0.9, 0.3, 1.2), 1.0,
+                   "tile page %d" % page)
+
+
+def main():
+    flywheel, draw, pdfinfo, pdftoppm = sys.argv[1:5]
+    flywheel, draw = os.path.abspath(flywheel), os.path.abspath(draw)
+    with tempfile.TemporaryDirectory() as work:
+        check_demo(flywheel, draw, pdfinfo, pdftoppm, work)
+        check_tiled(flywheel, draw, pdfinfo, pdftoppm, work)
+    print("pdf: %s" % ("ok" if not failures else "%d failures" % len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
