@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "demo_layout.h"
 #include "program_runner.h"
@@ -186,6 +188,45 @@ TEST_F(Program, FindingsOnTheConsoleAndInTheReport) {
         EXPECT_EQ(report.substr(after + crlf(kBanner).size(), c.nearest_lead.size()),
                   c.nearest_lead);
     }
+}
+
+std::vector<std::string> crlf_lines(const std::string& report) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(report.substr(at, end - at));
+    return lines;
+}
+
+// The demonstration in millimetres lays out the same wheel: each length is
+// 25.4 times the inch report's to the printed rounding, and each angle and
+// table setting reads the same.
+TEST_F(Program, MillimetreDemonstration) {
+    ASSERT_EQ(run_program(dir, kDemoInput).status, 0);
+    const std::vector<std::string> inch = crlf_lines(read_file(report_path()));
+    ProgramRun r = run_program(dir, kDemoInput, {"--mm"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Radius on which outer holes are located [34.7218 mm] ? "),
+              std::string::npos);
+    const std::vector<std::string> mm = crlf_lines(read_file(report_path()));
+    ASSERT_EQ(mm.size(), inch.size());
+    int lengths = 0;
+    const std::regex in_length("(-?[0-9]+\\.[0-9]{3}) in( |$)");
+    const std::regex mm_length("(-?[0-9]+\\.[0-9]{3}) mm( |$)");
+    for (std::size_t i = 0; i < inch.size(); ++i) {
+        std::smatch in_match, mm_match;
+        if (!std::regex_search(inch[i], in_match, in_length)) {
+            EXPECT_EQ(mm[i], inch[i]) << "line " << i + 1;
+            continue;
+        }
+        // "... = 0.440 in" becomes "... = 11.176 mm", the text around it unchanged.
+        ASSERT_TRUE(std::regex_search(mm[i], mm_match, mm_length)) << mm[i];
+        EXPECT_EQ(mm_match.prefix().str(), in_match.prefix().str());
+        EXPECT_EQ(mm_match.suffix().str(), in_match.suffix().str());
+        EXPECT_NEAR(std::stod(mm_match[1]), 25.4 * std::stod(in_match[1]), 0.0005 + 25.4 * 0.0005)
+            << mm[i];
+        ++lengths;
+    }
+    EXPECT_EQ(lengths, 2 * 9); // R1, R2, both diameters, d2, both widths, W and x
 }
 
 TEST_F(Program, ReportThatCannotBeOpened) {
