@@ -192,9 +192,10 @@ void draw_zero_mark(Canvas& c, const Drawing& d, Point centre) {
     const Point tip = at_sheet(centre, scale_point(direction(20), r));
     const Point side = at_sheet(centre, scale_point(direction(16), r + 0.04 * k));
     const Point other = at_sheet(centre, scale_point(direction(16), r - 0.04 * k));
-    c.line(c.context, Ink::Text, tip, side);
-    c.line(c.context, Ink::Text, tip, other);
-    c.line(c.context, Ink::Text, side, other);
+    Outline head{tip, {}};
+    for (Point p : {side, other, tip})
+        head.steps.push_back({p, false, {}, 0});
+    c.outline(c.context, Ink::Text, head);
 }
 
 } // namespace
