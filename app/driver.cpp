@@ -108,26 +108,31 @@ bool ask_offset_or_angle(DriverEnv& env, FlywheelLayout& layout) {
     }
 }
 
+// The four lengths, in the order asked, each with its refusal of 0 or less.
+struct LengthQuestion {
+    const char* label;
+    double Defaults::*default_value;
+    double FlywheelLayout::*field;
+    const char* if_not_positive;
+};
+
+constexpr LengthQuestion kLengthQuestions[] = {
+    {"Radius on which inner holes are located", &Defaults::R1, &FlywheelLayout::R1,
+     "The radius of the inner hole circle must be greater than 0."},
+    {"Radius on which outer holes are located", &Defaults::R2, &FlywheelLayout::R2,
+     "The radius of the outer hole circle must be greater than 0."},
+    {"Diameter of inner holes", &Defaults::D1, &FlywheelLayout::D1,
+     "The diameter of the inner holes must be greater than 0."},
+    {"Diameter of outer holes", &Defaults::D2, &FlywheelLayout::D2,
+     "The diameter of the outer holes must be greater than 0."},
+};
+
 void ask_layout(DriverEnv& env, FlywheelLayout& layout) {
     const Defaults& d = env.unit == LengthUnit::Millimetre ? kMillimetreDefaults : kInchDefaults;
-    const char* unit = unit_name(env.unit);
     ask_spokes(env, layout);
-    ask_measure(env,
-                {"Radius on which inner holes are located", d.R1, unit,
-                 "The radius of the inner hole circle must be greater than 0."},
-                layout.R1);
-    ask_measure(env,
-                {"Radius on which outer holes are located", d.R2, unit,
-                 "The radius of the outer hole circle must be greater than 0."},
-                layout.R2);
-    ask_measure(env,
-                {"Diameter of inner holes", d.D1, unit,
-                 "The diameter of the inner holes must be greater than 0."},
-                layout.D1);
-    ask_measure(env,
-                {"Diameter of outer holes", d.D2, unit,
-                 "The diameter of the outer holes must be greater than 0."},
-                layout.D2);
+    for (const LengthQuestion& q : kLengthQuestions)
+        ask_measure(env, {q.label, d.*q.default_value, unit_name(env.unit), q.if_not_positive},
+                    layout.*q.field);
 }
 
 void to_report_file(void* file, const char* text, std::size_t length) {

@@ -25,6 +25,18 @@ struct Pdf {
     double per_inch;
 };
 
+// The ink's pen: colour, width (a thin line for an ink that only fills) and dashes.
+void set_pen(const Pdf& p, const InkStyle& st) {
+    set_colour(p.cr, st.width > 0 ? st.colour : st.fill);
+    cairo_set_line_width(p.cr, (st.width > 0 ? st.width : 0.01) * p.per_inch);
+    double dash[4];
+    int n = 0;
+    for (; n < 4 && st.dash[n] > 0; ++n)
+        dash[n] = st.dash[n] * p.per_inch;
+    cairo_set_dash(p.cr, dash, n, 0);
+}
+
+// Fills the path when the ink fills, then strokes it when the ink has a pen.
 void stroke_as(const Pdf& p, Ink ink) {
     const InkStyle& st = ink_style(ink);
     if (st.filled) {
@@ -35,13 +47,7 @@ void stroke_as(const Pdf& p, Ink ink) {
             cairo_fill(p.cr);
     }
     if (st.width > 0) {
-        set_colour(p.cr, st.colour);
-        cairo_set_line_width(p.cr, st.width * p.per_inch);
-        double dash[4];
-        int n = 0;
-        for (; n < 4 && st.dash[n] > 0; ++n)
-            dash[n] = st.dash[n] * p.per_inch;
-        cairo_set_dash(p.cr, dash, n, 0);
+        set_pen(p, st);
         cairo_stroke(p.cr);
     }
     cairo_new_path(p.cr);
@@ -51,14 +57,7 @@ void pdf_line(void* ctx, Ink ink, Point a, Point b) {
     const Pdf& p = *static_cast<Pdf*>(ctx);
     cairo_move_to(p.cr, a.x, a.y);
     cairo_line_to(p.cr, b.x, b.y);
-    const InkStyle& st = ink_style(ink);
-    set_colour(p.cr, st.width > 0 ? st.colour : st.fill);
-    cairo_set_line_width(p.cr, (st.width > 0 ? st.width : 0.01) * p.per_inch);
-    double dash[4];
-    int n = 0;
-    for (; n < 4 && st.dash[n] > 0; ++n)
-        dash[n] = st.dash[n] * p.per_inch;
-    cairo_set_dash(p.cr, dash, n, 0);
+    set_pen(p, ink_style(ink));
     cairo_stroke(p.cr);
 }
 
@@ -66,14 +65,7 @@ void pdf_circle(void* ctx, Ink ink, Point c, double r) {
     const Pdf& p = *static_cast<Pdf*>(ctx);
     cairo_new_sub_path(p.cr);
     cairo_arc(p.cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
-    const InkStyle& st = ink_style(ink);
-    set_colour(p.cr, st.colour);
-    cairo_set_line_width(p.cr, st.width * p.per_inch);
-    double dash[4];
-    int n = 0;
-    for (; n < 4 && st.dash[n] > 0; ++n)
-        dash[n] = st.dash[n] * p.per_inch;
-    cairo_set_dash(p.cr, dash, n, 0);
+    set_pen(p, ink_style(ink));
     cairo_stroke(p.cr);
 }
 

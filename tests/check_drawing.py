@@ -18,22 +18,10 @@ import tempfile
 import xml.etree.ElementTree as ET
 import zlib
 
-SVG = "{http://www.w3.org/2000/svg}"
-HOLE_COLOUR = (0x1F, 0x5F, 0xAE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from script_checks import DEMO_ANSWERS, HOLE_COLOUR, SVG, check, failures, run  # noqa: E402
+
 PX_PER_IN = 96
-DEMO_ANSWERS = b"\n\n\n\n\n\n7\n"
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def run(args, cwd, stdin=b""):
-    return subprocess.run(args, cwd=cwd, input=stdin, capture_output=True, timeout=60)
 
 
 def length(text, unit):

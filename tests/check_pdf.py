@@ -13,23 +13,11 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-SVG = "{http://www.w3.org/2000/svg}"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from script_checks import DEMO_ANSWERS as DEMO, HOLE_COLOUR, SVG, check, failures, run  # noqa: E402
+
 DPI = 600
-DEMO = b"\n\n\n\n\n\n7\n"
 PAPERS = {"letter": (612, 792), "a4": (595.276, 841.89)}
-HOLE_COLOUR = (0x1F, 0x5F, 0xAE)
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def run(args, cwd, stdin=b""):
-    return subprocess.run(args, cwd=cwd, input=stdin, capture_output=True, timeout=300)
 
 
 def pdf_pages(pdfinfo, path):

@@ -6,6 +6,20 @@
 
 #include "layout/flywheel.h"
 
+// A layout's inputs: the angle of the outer hole, or with an angle of 0 its offset.
+inline FlywheelLayout inputs(int spokes, double R1, double R2, double D1, double D2,
+                             double theta2, double d2 = 0) {
+    FlywheelLayout L{};
+    L.spokes = static_cast<std::int16_t>(spokes);
+    L.R1 = R1;
+    L.R2 = R2;
+    L.D1 = D1;
+    L.D2 = D2;
+    L.theta2 = theta2;
+    L.d2 = d2;
+    return L;
+}
+
 inline FlywheelLayout demo_inputs() {
     FlywheelLayout layout{};
     layout.spokes = 6;

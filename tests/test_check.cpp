@@ -17,17 +17,6 @@ namespace {
 
 using K = FindingKind;
 
-FlywheelLayout inputs(int spokes, double R1, double R2, double D1, double D2, double theta2) {
-    FlywheelLayout L{};
-    L.spokes = static_cast<std::int16_t>(spokes);
-    L.R1 = R1;
-    L.R2 = R2;
-    L.D1 = D1;
-    L.D2 = D2;
-    L.theta2 = theta2;
-    return L;
-}
-
 std::vector<K> kinds(const Findings& f) {
     std::vector<K> out;
     for (int i = 0; i < f.count; ++i)

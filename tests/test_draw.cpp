@@ -18,17 +18,6 @@ std::string report_for(FlywheelLayout layout) {
     return capture_report([&](ReportSink& out) { write_report(out, layout); });
 }
 
-FlywheelLayout inputs(int spokes, double R1, double R2, double D1, double D2, double theta2) {
-    FlywheelLayout L{};
-    L.spokes = static_cast<std::int16_t>(spokes);
-    L.R1 = R1;
-    L.R2 = R2;
-    L.D1 = D1;
-    L.D2 = D2;
-    L.theta2 = theta2;
-    return L;
-}
-
 double setting_of(Point p) {
     double a = std::atan2(p.x, p.y) * 180 / std::numbers::pi;
     return a < 0 ? a + 360 : a;

@@ -19,19 +19,6 @@
 
 namespace {
 
-FlywheelLayout inputs(int spokes, double R1, double R2, double D1, double D2, double theta2,
-                      double d2 = 0) {
-    FlywheelLayout L{};
-    L.spokes = static_cast<std::int16_t>(spokes);
-    L.R1 = R1;
-    L.R2 = R2;
-    L.D1 = D1;
-    L.D2 = D2;
-    L.theta2 = theta2;
-    L.d2 = d2;
-    return L;
-}
-
 ReportSection section_of(FlywheelLayout layout, bool nearest = false) {
     const std::string report = capture_report([&](ReportSink& out) { write_report(out, layout); });
     ReportSection s;
