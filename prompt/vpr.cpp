@@ -154,8 +154,9 @@ std::string render_value(ConvKind kind, const void* p, const char* conversion_te
     const KindInfo& info = kind_info(kind);
     if (info.floating) return render_floating(kind, p, conversion_text, engineered);
     std::string base;
-    if (std::strchr(conversion_text, '%') == nullptr) base = "%";
-    base += conversion_text;
+    base.reserve(std::strlen(conversion_text) + 1);
+    if (std::strchr(conversion_text, '%') == nullptr) base.push_back('%');
+    base.append(conversion_text);
     const FormatArg arg = kind == CONV_STRING ? text_arg(static_cast<const char*>(p))
                                               : integer_arg(fetch_integer(info, p));
     std::string text;
