@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -197,6 +197,25 @@ std::vector<std::string> crlf_lines(const std::string& report) {
     return lines;
 }
 
+// A length as the report prints it: "%.3lf" then the unit, at the end of the
+// line or before a blank.  `from` and `to` bound the number.
+bool find_length(const std::string& line, const std::string& unit, std::size_t& from,
+                 std::size_t& to) {
+    for (std::size_t at = line.find(unit); at != std::string::npos; at = line.find(unit, at + 1)) {
+        const std::size_t after = at + unit.size();
+        if (after != line.size() && line[after] != ' ') continue;
+        if (at < 5 || line[at - 4] != '.') continue;
+        std::size_t start = at - 4;
+        while (start > 0 && (std::isdigit(static_cast<unsigned char>(line[start - 1])) ||
+                             line[start - 1] == '-'))
+            --start;
+        from = start;
+        to = at;
+        return true;
+    }
+    return false;
+}
+
 // The demonstration in millimetres lays out the same wheel: each length is
 // 25.4 times the inch report's to the printed rounding, and each angle and
 // table setting reads the same.
@@ -210,19 +229,19 @@ TEST_F(Program, MillimetreDemonstration) {
     const std::vector<std::string> mm = crlf_lines(read_file(report_path()));
     ASSERT_EQ(mm.size(), inch.size());
     int lengths = 0;
-    const std::regex in_length("(-?[0-9]+\\.[0-9]{3}) in( |$)");
-    const std::regex mm_length("(-?[0-9]+\\.[0-9]{3}) mm( |$)");
     for (std::size_t i = 0; i < inch.size(); ++i) {
-        std::smatch in_match, mm_match;
-        if (!std::regex_search(inch[i], in_match, in_length)) {
+        std::size_t in_from, in_to, mm_from, mm_to;
+        if (!find_length(inch[i], " in", in_from, in_to)) {
             EXPECT_EQ(mm[i], inch[i]) << "line " << i + 1;
             continue;
         }
         // "... = 0.440 in" becomes "... = 11.176 mm", the text around it unchanged.
-        ASSERT_TRUE(std::regex_search(mm[i], mm_match, mm_length)) << mm[i];
-        EXPECT_EQ(mm_match.prefix().str(), in_match.prefix().str());
-        EXPECT_EQ(mm_match.suffix().str(), in_match.suffix().str());
-        EXPECT_NEAR(std::stod(mm_match[1]), 25.4 * std::stod(in_match[1]), 0.0005 + 25.4 * 0.0005)
+        ASSERT_TRUE(find_length(mm[i], " mm", mm_from, mm_to)) << mm[i];
+        EXPECT_EQ(mm[i].substr(0, mm_from), inch[i].substr(0, in_from));
+        EXPECT_EQ(mm[i].substr(mm_to + 3), inch[i].substr(in_to + 3));
+        EXPECT_NEAR(std::stod(mm[i].substr(mm_from, mm_to - mm_from)),
+                    25.4 * std::stod(inch[i].substr(in_from, in_to - in_from)),
+                    0.0005 + 25.4 * 0.0005)
             << mm[i];
         ++lengths;
     }
