@@ -7,11 +7,15 @@
 
 // Two sections of at most 32767 inner and 65534 outer settings, each line
 // short unless a value is near the double range.
-static constexpr std::size_t kMostReportBytes = 64u << 20;
+constexpr std::size_t kMostReportBytes = 64u << 20;
+
+namespace {
 
 void count_bytes(void* total, const char*, std::size_t length) {
     *static_cast<std::size_t*>(total) += length;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};

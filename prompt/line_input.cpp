@@ -3,13 +3,23 @@
 
 #include "prompt/answer.h"
 
+namespace {
+
 // Memory is bounded however long a line is: a line is always consumed to its
 // end, but no more than this is kept.  Far beyond any number a person types,
 // it still rounds every decimal answer of realistic length correctly.
-static constexpr std::size_t kMostKept = std::size_t{16} << 20;
+constexpr std::size_t kMostKept = std::size_t{16} << 20;
 
 // Ctrl-Z: the DOS end-of-file mark.
-static constexpr int kEndOfFileMark = 26;
+constexpr int kEndOfFileMark = 26;
+
+int next_byte(LineInput& in) {
+    if (in.data == nullptr) return in.file != nullptr ? getc_unlocked(in.file) : EOF;
+    if (in.pos >= in.size) return EOF;
+    return static_cast<unsigned char>(in.data[in.pos++]);
+}
+
+} // namespace
 
 LineInput line_input_from_file(std::FILE* file) {
     return LineInput{file, nullptr, 0, 0, false};
@@ -21,12 +31,6 @@ LineInput line_input_from_memory(const char* data, std::size_t size) {
 
 bool input_ended(const LineInput& in) {
     return in.ended;
-}
-
-static int next_byte(LineInput& in) {
-    if (in.data == nullptr) return in.file != nullptr ? getc_unlocked(in.file) : EOF;
-    if (in.pos >= in.size) return EOF;
-    return static_cast<unsigned char>(in.data[in.pos++]);
 }
 
 bool read_answer(LineInput& in, std::string& answer) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "demo_layout.h"
 #include "layout/flywheel.h"
@@ -160,10 +161,10 @@ TEST(NearestIntegralSolution, OffsetInputIsRecomputedFromTheRoundedAngle) {
     L.d2 = 0.2;
     solve_exact(L);
     EXPECT_EQ(L.d2, 0.2);
-    EXPECT_NEAR(L.theta2, std::asin(0.2 / 1.367) * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(L.theta2, std::asin(0.2 / 1.367) * 180 / std::numbers::pi, 1e-9);
     solve_nearest_integral(L);
     EXPECT_EQ(L.theta2, 8.0);
-    EXPECT_NEAR(L.d2, 1.367 * std::sin(8 * M_PI / 180), 1e-12);
+    EXPECT_NEAR(L.d2, 1.367 * std::sin(8 * std::numbers::pi / 180), 1e-12);
 }
 
 TEST(ExactSolution, SevenSpokesKeepTheirUnroundedAngle) {
