@@ -4,6 +4,9 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#ifdef FLYWHEEL_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -351,5 +354,12 @@ bool write_pdf(std::FILE* out, const Drawing& d, const SheetInfo& info, const Pa
     cairo_surface_finish(surface);
     const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
+    // Cairo and fontconfig keep their font caches for the life of the
+    // process; a program that draws once gives them back, so that a leak
+    // checker sees only leaks of its own.
+    cairo_debug_reset_static_data();
+#ifdef FLYWHEEL_HAVE_FONTCONFIG
+    FcFini();
+#endif
     return ok && std::fflush(out) == 0 && !std::ferror(out);
 }
