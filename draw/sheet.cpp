@@ -25,6 +25,8 @@ constexpr double kCentreMark = 0.012;   // radius of the dot to punch
 constexpr double kWheelMark = 0.12;     // half the wheel centre's crosshair
 constexpr double kColumnGap = 0.3;
 
+// The browser and PDF tests find the holes by their colour, 0x1f5fae, and
+// keep their own copy of it (tests/script_checks.py): change both.
 constexpr InkStyle kInks[] = {
     {"construction", 0x8a8a8a, 0.006, {0.06, 0.03}, false, 0},
     {"centre-line", 0x8a8a8a, 0.006, {0.12, 0.03, 0.02, 0.03}, false, 0},
