@@ -36,10 +36,7 @@ Point tangent_point(Point centre, double radius, double phi) {
 }
 
 std::string setting_text(const std::vector<std::string>& listed, std::size_t i, double setting) {
-    if (i < listed.size()) return listed[i];
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", setting);
-    return text;
+    return i < listed.size() ? listed[i] : printed_decimal(setting);
 }
 
 void place_holes(Drawing& d) {
@@ -79,8 +76,8 @@ void place_cuts(Drawing& d) {
     if (d.cutter <= 0) return;
     // The cutter's centre runs half its diameter off the edge, into the web
     // space: along the edge's normal, towards the holes it is tangent to.
-    const Point normal = scale_point({std::cos(radians(L.phi)), std::sin(radians(L.phi))},
-                                     d.cutter / 2);
+    const Point normal =
+        scale_point({std::cos(radians(L.phi)), std::sin(radians(L.phi))}, d.cutter / 2);
     const Segment path = {{inner.x + normal.x, inner.y + normal.y},
                           {outer.x + normal.x, outer.y + normal.y}};
     for (int k = 0; k < L.spokes; ++k) {

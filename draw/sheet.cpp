@@ -19,7 +19,7 @@ constexpr double kTopRoom = 0.4; // above the wheel: the "0" and the direction a
 constexpr double kTextFont = 9 * kPoint;
 constexpr double kLeading = 1.45; // line pitch, in font heights
 constexpr double kBoxPadding = 0.1;
-constexpr std::size_t kBoxChars = 76; // findings wrapped to fit the narrowest sheet
+constexpr std::size_t kBoxChars = 76;   // findings wrapped to fit the narrowest sheet
 constexpr double kCrossOverhang = 0.04; // a crosshair reaches this far past its hole
 constexpr double kCentreMark = 0.012;   // radius of the dot to punch
 constexpr double kWheelMark = 0.12;     // half the wheel centre's crosshair
@@ -48,12 +48,6 @@ constexpr InkStyle kInks[] = {
 // On the sheet: the drawing's y grows upwards, the sheet's downwards.
 Point at_sheet(Point centre, Point p) {
     return {centre.x + p.x, centre.y - p.y};
-}
-
-std::string decimal(double v) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return text;
 }
 
 TextBlock text_block(std::vector<std::string> lines, double per_inch, bool first_bold) {
@@ -93,8 +87,8 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
     const double phi = std::strtod(v.phi.c_str(), nullptr);
     std::string phi_line = "phi " + v.phi + " deg (" + dms_text(phi) + ")";
     if (info.ratio > 0)
-        phi_line += " = " + handwheel_text(phi, info.ratio) + " at " +
-                    std::to_string(info.ratio) + ":1";
+        phi_line +=
+            " = " + handwheel_text(phi, info.ratio) + " at " + std::to_string(info.ratio) + ":1";
     std::vector<std::string> lines = {
         std::string("FLYWHEEL WEB SPACES: ") +
             (d.section.nearest ? "nearest integral angle solution" : "exact solution") +
@@ -108,13 +102,15 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
     };
     if (d.cutter > 0) {
         const double x = std::strtod(v.x.c_str(), nullptr);
-        lines.push_back("Cutter " + decimal(d.cutter) + in + ": set the dial offset to x + " +
-                        decimal(d.cutter / 2) + " = " + decimal(x + d.cutter / 2) + in);
+        lines.push_back("Cutter " + printed_decimal(d.cutter) + in +
+                        ": set the dial offset to x + " + printed_decimal(d.cutter / 2) + " = " +
+                        printed_decimal(x + d.cutter / 2) + in);
     }
     lines.push_back("Spoke widths " + v.inner_spoke_width + in + " (inner), " +
                     v.outer_spoke_width + in + " (outer)    outer pair " + v.outer_pair_angle +
                     " deg    W " + v.W + in);
-    lines.push_back("Table settings in degrees count clockwise from the spoke centre line marked 0.");
+    lines.push_back(
+        "Table settings in degrees count clockwise from the spoke centre line marked 0.");
     lines.push_back(std::string("Print at actual size (100 %): both bars must measure ") +
                     (d.section.unit == LengthUnit::Millimetre ? "25 mm." : "1 in."));
     return lines;
@@ -314,8 +310,8 @@ void draw_check_bars(Canvas& c, Point at) {
     c.rect(c.context, Ink::Check, {y0.x - tick, y0.y}, 2 * tick, thick / 2);
     c.rect(c.context, Ink::Check, {y0.x - tick, y0.y + bar - thick / 2}, 2 * tick, thick / 2);
     c.group(c.context, "check-y", false);
-    c.text(c.context, Ink::Text, {y0.x + 0.15 * k, y0.y}, 0.1 * k, 90, Anchor::Start, false,
-           false, says);
+    c.text(c.context, Ink::Text, {y0.x + 0.15 * k, y0.y}, 0.1 * k, 90, Anchor::Start, false, false,
+           says);
     const Point x0 = {at.x, at.y + 1.3 * k};
     c.group(c.context, "check-x", true);
     c.rect(c.context, Ink::Check, {x0.x, x0.y - thick / 2}, bar, thick);
@@ -350,10 +346,10 @@ SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d) {
     s.width = round_up_sheet(width + 2 * b.margin, k);
     const double inner_width = s.width - 2 * b.margin;
     const double pitch = b.column_width + kColumnGap * k;
-    s.list_columns = std::max<std::size_t>(
-        1, static_cast<std::size_t>((inner_width + kColumnGap * k) / pitch));
-    s.list_rows = std::max<std::size_t>(
-        1, (b.hole_rows.size() + s.list_columns - 1) / s.list_columns);
+    s.list_columns =
+        std::max<std::size_t>(1, static_cast<std::size_t>((inner_width + kColumnGap * k) / pitch));
+    s.list_rows =
+        std::max<std::size_t>(1, (b.hole_rows.size() + s.list_columns - 1) / s.list_columns);
     double y = b.margin;
     s.findings = {b.margin, y};
     if (!b.findings.lines.empty()) y += block_height(b.findings) + 2 * kBoxPadding * k + b.gap;

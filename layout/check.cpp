@@ -4,7 +4,6 @@
 #include "layout/check.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "layout/report_format.h"
@@ -142,9 +141,7 @@ std::string finding_text(const Finding& finding, LengthUnit unit) {
     int next = 0;
     for (const char* p = form_of(finding.kind).text; *p != '\0'; ++p) {
         if (p[0] == '%' && p[1] == 'v' && next < 4) {
-            char number[400];
-            std::snprintf(number, sizeof number, "%.3f", finding.values[next++]);
-            out += number;
+            out += printed_decimal(finding.values[next++]);
             ++p;
         } else if (p[0] == '%' && p[1] == 'u') {
             out += unit_name(unit);

@@ -81,5 +81,8 @@ inline constexpr double kFullTurn = 360.0;
 std::vector<double> inner_settings(const FlywheelLayout& layout, double limit = kFullTurn);
 std::vector<double> outer_settings(const FlywheelLayout& layout, double limit = kFullTurn);
 
+// A quantity as the report prints it: "%.3lf", three decimals, no grouping.
+std::string printed_decimal(double v);
+
 // The unit's text as the line prints it after the number, or "".
 const char* line_unit_text(LineUnit unit, LengthUnit length_unit);

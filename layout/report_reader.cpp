@@ -82,19 +82,18 @@ bool has_line(Reader& r, const std::string& expected) {
 }
 
 bool framed_by(const std::string& line, const std::string& before, const std::string& after) {
-    return line.size() >= before.size() + after.size() && line.compare(0, before.size(), before) == 0 &&
+    return line.size() >= before.size() + after.size() &&
+           line.compare(0, before.size(), before) == 0 &&
            line.compare(line.size() - after.size(), after.size(), after) == 0;
 }
 
 // The suffix the line ends in.  A length takes the unit of the report's
 // first length; a line in the other unit is a report that mixes them.
-bool match_suffix(Reader& r, const ReportLine& form, const std::string& line,
-                  std::string& suffix) {
+bool match_suffix(Reader& r, const ReportLine& form, const std::string& line, std::string& suffix) {
     suffix = suffix_of(form, r.unit);
     if (framed_by(line, form.before, suffix)) return true;
     if (form.unit != LineUnit::Length) return false;
-    const LengthUnit other =
-        r.unit == LengthUnit::Inch ? LengthUnit::Millimetre : LengthUnit::Inch;
+    const LengthUnit other = r.unit == LengthUnit::Inch ? LengthUnit::Millimetre : LengthUnit::Inch;
     const std::string other_suffix = suffix_of(form, other);
     if (!framed_by(line, form.before, other_suffix)) return false;
     if (r.unit_seen) return fail(r, r.next, "the report mixes inches and millimetres");
@@ -212,12 +211,6 @@ bool read_findings(Reader& r, ReportSection& s) {
     return s.findings.empty() || match_fixed(r, "");
 }
 
-std::string decimal_text(double v) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return text;
-}
-
 // How far a listed outer setting may lie from the one rebuilt from the
 // printed theta2: theta2's rounding, the setting's own, and a hair more.
 constexpr double kOuterSlack = 0.0011;
@@ -228,8 +221,8 @@ bool check_count(Reader& r, std::size_t first, std::size_t listed, std::size_t l
                  std::size_t most) {
     if (listed < least)
         return fail(r, first + listed,
-                    "the list ends after " + std::to_string(listed) + " settings; the layout gives " +
-                        std::to_string(least));
+                    "the list ends after " + std::to_string(listed) +
+                        " settings; the layout gives " + std::to_string(least));
     if (listed > most)
         return fail(r, first + most,
                     "a setting more than the layout gives (" + std::to_string(most) + ")");
@@ -244,17 +237,19 @@ bool check_lists(Reader& r, const ReportSection& s, std::size_t theta1_at, std::
                  std::size_t inner_at, std::size_t outer_at) {
     FlywheelLayout L = s.layout;
     L.theta1 = static_cast<double>(static_cast<long double>(180) / L.spokes);
-    if (L.spokes != 0 && decimal_text(L.theta1) != s.printed.theta1)
-        return fail(r, theta1_at, "theta1 does not follow from the spoke count (180 / " +
-                                      s.printed.spokes + " is " + decimal_text(L.theta1) + ")");
+    if (L.spokes != 0 && printed_decimal(L.theta1) != s.printed.theta1)
+        return fail(r, theta1_at,
+                    "theta1 does not follow from the spoke count (180 / " + s.printed.spokes +
+                        " is " + printed_decimal(L.theta1) + ")");
     const std::vector<double> inner = inner_settings(L);
     if (!check_count(r, inner_at, s.inner_settings.size(), inner.size(), inner.size()))
         return false;
     for (std::size_t i = 0; i < inner.size(); ++i)
-        if (s.inner_settings[i] != decimal_text(inner[i]))
-            return fail(r, inner_at + i, "the setting " + s.inner_settings[i] +
-                                             " does not follow from theta1 (expected " +
-                                             decimal_text(inner[i]) + ")");
+        if (s.inner_settings[i] != printed_decimal(inner[i]))
+            return fail(r, inner_at + i,
+                        "the setting " + s.inner_settings[i] +
+                            " does not follow from theta1 (expected " + printed_decimal(inner[i]) +
+                            ")");
     L.outer_pair_angle = static_cast<double>(2 * (static_cast<long double>(L.theta1) - L.theta2));
     if (std::isfinite(L.theta1) && L.theta1 > 0 &&
         !(std::fabs(s.layout.outer_pair_angle - L.outer_pair_angle) <= kPairSlack))
@@ -269,9 +264,10 @@ bool check_lists(Reader& r, const ReportSection& s, std::size_t theta1_at, std::
     for (std::size_t i = 0; i < s.outer_settings.size(); ++i) {
         const double listed = std::strtod(s.outer_settings[i].c_str(), nullptr);
         if (!(std::fabs(listed - outer[i]) <= kOuterSlack))
-            return fail(r, outer_at + i, "the setting " + s.outer_settings[i] +
-                                             " does not follow from theta1 and theta2 (expected " +
-                                             decimal_text(outer[i]) + ")");
+            return fail(r, outer_at + i,
+                        "the setting " + s.outer_settings[i] +
+                            " does not follow from theta1 and theta2 (expected " +
+                            printed_decimal(outer[i]) + ")");
     }
     return true;
 }
@@ -323,8 +319,8 @@ bool offset_was_given(const ReportSection& s) {
     const FlywheelLayout& L = s.layout;
     const double q = L.R2 != 0 ? L.d2 / L.R2 : 2;
     if (L.d2 == 0 || !(std::fabs(q) < 1)) return false;
-    if (decimal_text(std::asin(q) * RAD_TO_DEG) != s.printed.theta2) return false;
-    if (decimal_text(L.R2 * std::sin(L.theta2 * DEG_TO_RAD)) != s.printed.d2) return true;
+    if (printed_decimal(std::asin(q) * RAD_TO_DEG) != s.printed.theta2) return false;
+    if (printed_decimal(L.R2 * std::sin(L.theta2 * DEG_TO_RAD)) != s.printed.d2) return true;
     return trailing_zeros(s.printed.d2) >= trailing_zeros(s.printed.theta2);
 }
 

@@ -10,27 +10,11 @@
 
 namespace {
 
-// "%.3lf": three decimals, no grouping.  A value near the double range runs
-// to about 310 digits, so the text is measured before it is kept.
-void append_decimal(std::string& out, double v) {
-    char small[64];
-    const int n = std::snprintf(small, sizeof small, "%.3f", v);
-    if (n < 0) return;
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        out.append(small, static_cast<std::size_t>(n));
-        return;
-    }
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(n) + 1);
-    std::snprintf(&out[at], static_cast<std::size_t>(n) + 1, "%.3f", v);
-    out.resize(at + static_cast<std::size_t>(n));
-}
-
 void append_line(std::string& out, const ReportLine& line, const FlywheelLayout& layout,
                  LengthUnit unit) {
     out += line.before;
     if (line.number == LineNumber::Count) out += std::to_string(layout.spokes);
-    if (line.number == LineNumber::Decimal) append_decimal(out, layout.*line.field);
+    if (line.number == LineNumber::Decimal) out += printed_decimal(layout.*line.field);
     if (line.unit != LineUnit::None) {
         out += ' ';
         out += line_unit_text(line.unit, unit);
@@ -40,7 +24,7 @@ void append_line(std::string& out, const ReportLine& line, const FlywheelLayout&
 }
 
 void append_setting(std::string& out, double setting) {
-    append_decimal(out, setting);
+    out += printed_decimal(setting);
     out += '\n';
 }
 
@@ -68,6 +52,20 @@ void send(ReportSink& report, const std::string& text) {
 Findings print_checked(ReportSink& report, const FlywheelLayout& layout, LengthUnit unit);
 
 } // namespace
+
+// A value near the double range runs to about 310 digits, so the text is
+// measured before it is kept.
+std::string printed_decimal(double v) {
+    char small[64];
+    const int n = std::snprintf(small, sizeof small, "%.3f", v);
+    if (n < 0) return "";
+    if (static_cast<std::size_t>(n) < sizeof small)
+        return std::string(small, static_cast<std::size_t>(n));
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(out.data(), out.size(), "%.3f", v);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
 
 // Inner holes: one per web space, midway between spokes.
 std::vector<double> inner_settings(const FlywheelLayout& layout, double limit) {
