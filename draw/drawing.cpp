@@ -135,8 +135,7 @@ void place_labels(Drawing& d) {
         d.labels.push_back({h.setting, radius, text, h.inner});
         longest = std::max(longest, text.size());
     }
-    d.label_length = kCharWidth * d.font * static_cast<double>(longest);
-    d.extent = radius + d.label_length;
+    d.extent = radius + kCharWidth * d.font * static_cast<double>(longest);
 }
 
 } // namespace

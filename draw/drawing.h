@@ -19,9 +19,9 @@ struct Segment {
 struct Hole {
     Point centre;
     double radius;
-    double setting;      // table setting, degrees
+    double setting;           // table setting, degrees
     std::string setting_text; // the setting as the report prints it
-    int number;          // machining order: inner holes 1 to n, then the outer holes
+    int number;               // machining order: inner holes 1 to n, then the outer holes
     bool inner;
 };
 
@@ -61,7 +61,6 @@ struct Drawing {
     std::vector<SettingLabel> labels;  // one per hole
     double rim;                        // radius of the wheel's outermost hole edge
     double font;                       // height of the setting labels
-    double label_length;               // room a label takes, radially
     double extent;                     // radius within which the wheel's drawing lies
 };
 
@@ -87,8 +86,7 @@ Point scale_point(Point a, double k);
 // Computes the drawing; false with `error` when the layout cannot be drawn.
 // `cutter` is the cutter's diameter in the report's unit, 0 for none; a
 // cutter wider than the smaller hole is refused.
-bool compute_drawing(const ReportSection& section, double cutter, Drawing& out,
-                     std::string& error);
+bool compute_drawing(const ReportSection& section, double cutter, Drawing& out, std::string& error);
 
 // Distance of a point from the line through a segment.
 double distance_to_line(Point p, const Segment& s);

@@ -84,7 +84,8 @@ bool read_positive(const char* text, double& value) {
 // reproducible build of the pictures.
 std::string today() {
     std::time_t now = std::time(nullptr);
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) now = std::strtoll(epoch, nullptr, 10);
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"))
+        now = std::strtoll(epoch, nullptr, 10);
     std::tm parts{};
     if (localtime_r(&now, &parts) == nullptr) return "";
     char text[32];
@@ -104,8 +105,8 @@ int write_drawing(const Drawing& d, const Options& o, const SheetInfo& info) {
     std::FILE* out = fdopen(r.fd, "w");
     errno = 0;
 #ifdef FLYWHEEL_HAVE_CAIRO
-    bool ok = out != nullptr &&
-              (o.pdf ? write_pdf(out, d, info, o.paper) : write_svg(out, d, info));
+    bool ok =
+        out != nullptr && (o.pdf ? write_pdf(out, d, info, o.paper) : write_svg(out, d, info));
 #else
     bool ok = out != nullptr && write_svg(out, d, info);
 #endif
@@ -147,11 +148,13 @@ int read_options(int argc, char** argv, Options& o) {
             if (a == "-o") {
                 o.output = v;
             } else if (a == "--paper") {
-                if (!paper_named(v, o.paper)) return complain("unknown paper " + std::string(v) + " (letter or a4)");
+                if (!paper_named(v, o.paper))
+                    return complain("unknown paper " + std::string(v) + " (letter or a4)");
                 o.paper_given = true;
             } else if (a == "--cutter") {
                 if (!read_positive(v, o.cutter))
-                    return complain("the cutter diameter must be a positive number, not " + std::string(v));
+                    return complain("the cutter diameter must be a positive number, not " +
+                                    std::string(v));
             } else {
                 double ratio;
                 if (!read_positive(v, ratio) || ratio != std::floor(ratio) || ratio > 10000)

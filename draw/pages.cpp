@@ -27,9 +27,12 @@ int pages_along(double length, double printable) {
 
 bool paper_named(const std::string& name, Paper& paper) {
     const std::string n = lower(name);
-    if (n == "letter") paper = kLetter;
-    else if (n == "a4") paper = kA4;
-    else return false;
+    if (n == "letter")
+        paper = kLetter;
+    else if (n == "a4")
+        paper = kA4;
+    else
+        return false;
     return true;
 }
 

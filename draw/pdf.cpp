@@ -115,8 +115,9 @@ void pdf_text(void* ctx, Ink ink, Point at, double size, double rotation, Anchor
     cairo_text_extents(p.cr, text.c_str(), &e);
     cairo_translate(p.cr, at.x, at.y);
     cairo_rotate(p.cr, rotation * std::numbers::pi / 180);
-    const double dx = anchor == Anchor::Start ? 0 : anchor == Anchor::Middle ? -e.x_advance / 2
-                                                                             : -e.x_advance;
+    const double dx = anchor == Anchor::Start    ? 0
+                      : anchor == Anchor::Middle ? -e.x_advance / 2
+                                                 : -e.x_advance;
     const double dy = central ? 0.35 * size : 0;
     cairo_move_to(p.cr, dx, dy);
     set_colour(p.cr, ink_style(ink).fill);
@@ -186,18 +187,16 @@ void draw_guides(Document& doc) {
 // A check bar in each margin of a tile, and the note to print at 100 %.
 void draw_tile_checks(Document& doc) {
     const double k = doc.k;
-    const double h = doc.paper.height * k;
-    const bool mm = k != 1.0;
-    const double bar = mm ? 25.0 : 1.0, thick = 0.03 * k;
+    const double h = doc.paper.height * k, bar = check_bar_length(k);
     Canvas& c = doc.canvas;
     const Point along = {1.0 * k, h - 0.3 * k};
-    c.rect(c.context, Ink::Check, {along.x, along.y - thick / 2}, bar, thick);
+    draw_check_bar(c, "check-x", along, false);
     text_at(doc, {along.x + bar + 0.1 * k, along.y + 0.04 * k}, 0.1 * k, Anchor::Start, false,
-            mm ? "must measure 25 mm" : "must measure 1 in");
+            check_bar_label(k));
     const Point down = {0.3 * k, 1.0 * k};
-    c.rect(c.context, Ink::Check, {down.x - thick / 2, down.y}, thick, bar);
+    draw_check_bar(c, "check-y", down, true);
     c.text(c.context, Ink::Text, {down.x + 0.05 * k, down.y + bar + 0.1 * k}, 0.1 * k, 90,
-           Anchor::Start, false, false, mm ? "must measure 25 mm" : "must measure 1 in");
+           Anchor::Start, false, false, check_bar_label(k));
     text_at(doc, {doc.paper.width * k - 1.0 * k, along.y + 0.04 * k}, 0.1 * k, Anchor::End, true,
             "Print at actual size (100 %)");
 }
@@ -228,8 +227,8 @@ void draw_page_map(Document& doc, const PagePlan& plan, const WheelSheet& wheel,
         const Point corner = {o.x + t.x * scale, o.y + t.y * scale};
         c.rect(c.context, Ink::Guide, corner, t.width * scale, t.height * scale);
         text_at(doc, {corner.x + 0.05 * k, corner.y + 0.15 * k}, 0.1 * k, Anchor::Start, false,
-                tile_name(t) + " (" +
-                    std::to_string(plan.info_pages + static_cast<int>(i) + 1) + ")");
+                tile_name(t) + " (" + std::to_string(plan.info_pages + static_cast<int>(i) + 1) +
+                    ")");
     }
 }
 
@@ -292,15 +291,15 @@ void draw_tiles(Document& doc, const PagePlan& plan, const WheelSheet& wheel, in
 
 } // namespace
 
-PagePlan plan_pages(const Drawing& d, const SheetInfo& info, const Paper& paper) {
+PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) {
     const double k = d.per_inch;
-    const SheetBlocks b = sheet_blocks(d, info);
-    const SheetLayout whole = lay_out_sheet(b, d);
     PagePlan plan{};
+    plan.whole = lay_out_sheet(b, d);
     const double ph = paper.height - 2 * kPageMargin;
     // The sheet carries its own margin of kPageMargin, so it fits the page
     // when it is no larger than the paper.
-    if (whole.width / k <= paper.width + 1e-9 && whole.height / k <= paper.height + 1e-9) {
+    if (plan.whole.width / k <= paper.width + 1e-9 &&
+        plan.whole.height / k <= paper.height + 1e-9) {
         plan.single = true;
         return plan;
     }
@@ -309,27 +308,27 @@ PagePlan plan_pages(const Drawing& d, const SheetInfo& info, const Paper& paper)
     // The first page: findings, title, legend, check bars and page map, then
     // as many rows of the hole list as fit; later pages rows alone.
     double first = (block_height(b.title) + block_height(b.legend) + check_bars_height(k)) / k +
-                   3 * b.gap / k + map_height(plan, k) / k +
-                   block_height(b.hole_list_head) / k;
+                   3 * b.gap / k + map_height(plan, k) / k + block_height(b.hole_list_head) / k;
     if (!b.findings.lines.empty()) first += (block_height(b.findings) + 0.2 * k + b.gap) / k;
     const double row = b.title.leading / k;
-    const double room_first = ph - first - 0.3, room_more = ph - block_height(b.hole_list_head) / k - 0.3;
+    const double room_first = ph - first - 0.3,
+                 room_more = ph - block_height(b.hole_list_head) / k - 0.3;
     plan.rows_first = room_first > row ? static_cast<std::size_t>(room_first / row) : 0;
     plan.rows_more = std::max<std::size_t>(1, static_cast<std::size_t>(room_more / row));
     const std::size_t n = b.hole_rows.size();
     plan.info_pages = 1;
     if (n > plan.rows_first)
-        plan.info_pages += static_cast<int>((n - plan.rows_first + plan.rows_more - 1) / plan.rows_more);
+        plan.info_pages +=
+            static_cast<int>((n - plan.rows_first + plan.rows_more - 1) / plan.rows_more);
     return plan;
 }
 
 bool write_pdf(std::FILE* out, const Drawing& d, const SheetInfo& info, const Paper& paper) {
     const double k = d.per_inch;
     const SheetBlocks blocks = sheet_blocks(d, info);
-    const PagePlan plan = plan_pages(d, info, paper);
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(to_stream, out, paper.width * kPointsPerInch,
-                                            paper.height * kPointsPerInch);
+    const PagePlan plan = plan_pages(blocks, d, paper);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        to_stream, out, paper.width * kPointsPerInch, paper.height * kPointsPerInch);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
                                    "Flywheel web spaces, full size");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "flywheel-draw");
@@ -340,9 +339,8 @@ bool write_pdf(std::FILE* out, const Drawing& d, const SheetInfo& info, const Pa
                         [](void*, const char*, bool) {}},
                  d, paper, k};
     if (plan.single) {
-        const SheetLayout layout = lay_out_sheet(blocks, d);
         begin_page(doc);
-        draw_sheet(doc.canvas, blocks, layout, d);
+        draw_sheet(doc.canvas, blocks, plan.whole, d);
         cairo_show_page(cr);
     } else {
         const WheelSheet wheel = wheel_sheet(blocks);

@@ -230,7 +230,7 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     return b;
 }
 
-double block_width(const TextBlock& b, double) {
+double block_width(const TextBlock& b) {
     double w = 0;
     for (const std::string& l : b.lines)
         w = std::max(w, text_width(l, b.font));
@@ -295,31 +295,45 @@ void draw_findings_box(Canvas& c, const TextBlock& b, Point at, double width) {
     c.group(c.context, "findings", false);
 }
 
-// Filled bars, so that the length is the bar's own edge to edge, with a
-// tick across each end: one down, its label along it, and one across under
-// it, its label below.
+double check_bar_length(double per_inch) {
+    return per_inch == 1.0 ? 1.0 : 25.0; // 25 mm rather than 25.4: a length a rule shows
+}
+
+const char* check_bar_label(double per_inch) {
+    return per_inch == 1.0 ? "must measure 1 in" : "must measure 25 mm";
+}
+
+// A filled bar, so that the length is the bar's own edge to edge, with a
+// tick across each end; `from` is the middle of its first end.
+void draw_check_bar(Canvas& c, const char* id, Point from, bool down) {
+    const double k = c.per_inch;
+    const double bar = check_bar_length(k), thick = 0.03 * k, tick = 0.08 * k;
+    c.group(c.context, id, true);
+    if (down) {
+        c.rect(c.context, Ink::Check, {from.x - thick / 2, from.y}, thick, bar);
+        c.rect(c.context, Ink::Check, {from.x - tick, from.y}, 2 * tick, thick / 2);
+        c.rect(c.context, Ink::Check, {from.x - tick, from.y + bar - thick / 2}, 2 * tick,
+               thick / 2);
+    } else {
+        c.rect(c.context, Ink::Check, {from.x, from.y - thick / 2}, bar, thick);
+        c.rect(c.context, Ink::Check, {from.x, from.y - tick}, thick / 2, 2 * tick);
+        c.rect(c.context, Ink::Check, {from.x + bar - thick / 2, from.y - tick}, thick / 2,
+               2 * tick);
+    }
+    c.group(c.context, id, false);
+}
+
+// One bar down, its label along it, and one across under it, its label below.
 void draw_check_bars(Canvas& c, Point at) {
     const double k = c.per_inch;
-    const bool mm = k != 1.0;
-    const double bar = mm ? 25.0 : 1.0; // 25 mm rather than 25.4: a length a rule shows
-    const double thick = 0.03 * k, tick = 0.08 * k;
-    const char* says = mm ? "must measure 25 mm" : "must measure 1 in";
     const Point y0 = {at.x + 0.1 * k, at.y};
-    c.group(c.context, "check-y", true);
-    c.rect(c.context, Ink::Check, {y0.x - thick / 2, y0.y}, thick, bar);
-    c.rect(c.context, Ink::Check, {y0.x - tick, y0.y}, 2 * tick, thick / 2);
-    c.rect(c.context, Ink::Check, {y0.x - tick, y0.y + bar - thick / 2}, 2 * tick, thick / 2);
-    c.group(c.context, "check-y", false);
+    draw_check_bar(c, "check-y", y0, true);
     c.text(c.context, Ink::Text, {y0.x + 0.15 * k, y0.y}, 0.1 * k, 90, Anchor::Start, false, false,
-           says);
+           check_bar_label(k));
     const Point x0 = {at.x, at.y + 1.3 * k};
-    c.group(c.context, "check-x", true);
-    c.rect(c.context, Ink::Check, {x0.x, x0.y - thick / 2}, bar, thick);
-    c.rect(c.context, Ink::Check, {x0.x, x0.y - tick}, thick / 2, 2 * tick);
-    c.rect(c.context, Ink::Check, {x0.x + bar - thick / 2, x0.y - tick}, thick / 2, 2 * tick);
-    c.group(c.context, "check-x", false);
+    draw_check_bar(c, "check-x", x0, false);
     c.text(c.context, Ink::Text, {x0.x, x0.y + 0.25 * k}, 0.1 * k, 0, Anchor::Start, false, false,
-           says);
+           check_bar_label(k));
 }
 
 void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
@@ -340,8 +354,8 @@ void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::siz
 SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d) {
     const double k = d.per_inch;
     SheetLayout s{};
-    const double width = std::max({b.wheel_size, block_width(b.title, k), block_width(b.legend, k),
-                                   block_width(b.findings, k) + 2 * kBoxPadding * k,
+    const double width = std::max({b.wheel_size, block_width(b.title), block_width(b.legend),
+                                   block_width(b.findings) + 2 * kBoxPadding * k,
                                    check_bars_width(k), b.column_width});
     s.width = round_up_sheet(width + 2 * b.margin, k);
     const double inner_width = s.width - 2 * b.margin;

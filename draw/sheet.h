@@ -88,10 +88,15 @@ struct SheetBlocks {
 
 SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info);
 
-double block_width(const TextBlock& b, double per_inch);
+double block_width(const TextBlock& b);
 double block_height(const TextBlock& b);
 
-// The check bars' block: 1 in (or 25 mm) along x and along y.
+// A check bar: 1 in long, or 25 mm in a millimetre drawing, with its label.
+double check_bar_length(double per_inch);
+const char* check_bar_label(double per_inch);
+void draw_check_bar(Canvas& c, const char* id, Point from, bool down);
+
+// The check bars' block: a bar along x and a bar along y.
 double check_bars_width(double per_inch);
 double check_bars_height(double per_inch);
 

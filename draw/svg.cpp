@@ -89,7 +89,8 @@ void svg_outline(void* ctx, Ink ink, const Outline& o) {
 
 void svg_rect(void* ctx, Ink ink, Point corner, double w, double h) {
     const Svg& s = *static_cast<Svg*>(ctx);
-    std::fprintf(s.out, "<rect class=\"%s\" x=\"%.4f\" y=\"%.4f\" width=\"%.4f\" height=\"%.4f\"/>\n",
+    std::fprintf(s.out,
+                 "<rect class=\"%s\" x=\"%.4f\" y=\"%.4f\" width=\"%.4f\" height=\"%.4f\"/>\n",
                  class_of(ink), corner.x, corner.y, w, h);
 }
 
@@ -170,8 +171,8 @@ bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
     write_styles(s);
     std::fprintf(out, "<rect width=\"%.3f\" height=\"%.3f\" fill=\"#fff\"/>\n", layout.width,
                  layout.height);
-    Canvas c{&s, d.per_inch, svg_line, svg_circle, svg_disc, svg_outline, svg_rect, svg_text,
-             svg_group};
+    Canvas c{&s,          d.per_inch, svg_line, svg_circle, svg_disc,
+             svg_outline, svg_rect,   svg_text, svg_group};
     draw_sheet(c, blocks, layout, d);
     std::fputs("</svg>\n", out);
     return std::fflush(out) == 0 && !std::ferror(out);

@@ -57,8 +57,8 @@ TEST(Tiles, CoverTheDrawingWithTheOverlap) {
                                 1e-9);
                 }
                 if (t.row > 0) {
-                    EXPECT_NEAR(tiles[(t.row - 1) * columns + t.column].y + ph - t.y,
-                                kTileOverlap, 1e-9);
+                    EXPECT_NEAR(tiles[(t.row - 1) * columns + t.column].y + ph - t.y, kTileOverlap,
+                                1e-9);
                 }
             }
             const Tile& last = tiles.back();
@@ -81,8 +81,10 @@ TEST(Tiles, CoverTheDrawingWithTheOverlap) {
 TEST(Pages, OnePageForTheDemoTilesForALargeWheel) {
     const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
     for (const Paper& paper : {kLetter, kA4}) {
-        EXPECT_TRUE(plan_pages(drawing_of(demo_inputs()), info, paper).single) << paper.name;
-        const PagePlan large = plan_pages(drawing_of(inputs(8, 12, 20, 1, 1.5, 5)), info, paper);
+        const Drawing demo = drawing_of(demo_inputs());
+        EXPECT_TRUE(plan_pages(sheet_blocks(demo, info), demo, paper).single) << paper.name;
+        const Drawing wheel = drawing_of(inputs(8, 12, 20, 1, 1.5, 5));
+        const PagePlan large = plan_pages(sheet_blocks(wheel, info), wheel, paper);
         EXPECT_FALSE(large.single);
         EXPECT_GT(large.tiles.size(), 4u);
         EXPECT_GE(large.info_pages, 1);
@@ -139,8 +141,8 @@ TEST(Labels, BoundedSizeAndNoOverlap) {
     for (int spokes : {2, 3, 6, 12, 24, 36, 90}) {
         for (double R2 : {0.5, 1.367, 5.0, 20.0}) {
             const double theta1 = 180.0 / spokes;
-            const Drawing d = drawing_of(
-                inputs(spokes, 0.5 * R2, R2, 0.02 * R2, 0.02 * R2, 0.4 * theta1));
+            const Drawing d =
+                drawing_of(inputs(spokes, 0.5 * R2, R2, 0.02 * R2, 0.02 * R2, 0.4 * theta1));
             EXPECT_GE(d.font, kLeastLabelFont - 1e-12);
             EXPECT_LE(d.font, kMostLabelFont + 1e-12);
             std::vector<double> angles;
