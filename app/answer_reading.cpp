@@ -1,8 +1,8 @@
-#include "app/answer_reading.h"
+#include "answer_reading.h"
 
 #include <cstdint>
 
-#include "prompt/prompt.h"
+#include "prompt/scan.h"
 
 namespace {
 

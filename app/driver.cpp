@@ -1,21 +1,14 @@
-#include "app/driver.h"
+#include "driver.h"
 
 #include <cmath>
 
-#include "app/answer_reading.h"
-#include "console/text_file.h"
-#include "layout/report.h"
+#include "answer_reading.h"
+#include "files/text_file.h"
+#include "layout/check.h"
+#include "layout/report_writer.h"
+#include "layout/solution.h"
 
 namespace {
-
-// The questions' defaults in each unit: the inch defaults, and the same
-// lengths times 25.4, so that the demonstration lays out the same wheel.
-struct Defaults {
-    double R1, R2, D1, D2;
-};
-
-constexpr Defaults kInchDefaults = {0.44, 1.367, 0.1875, 0.1875};
-constexpr Defaults kMillimetreDefaults = {11.176, 34.7218, 4.7625, 4.7625};
 
 void say(const DriverEnv& env, const char* line) {
     std::fputs(line, env.io->out);
@@ -30,7 +23,7 @@ void refuse(const DriverEnv& env, const char* why) {
 
 void ask_spokes(DriverEnv& env, FlywheelLayout& layout) {
     for (;;) {
-        vin_io(*env.io, "Number of spokes", &layout.spokes, "d", 6, "");
+        vin_typed(*env.io, "Number of spokes", layout.spokes, "d", 6, "");
         if (layout.spokes >= 2) return;
         refuse(env, "The number of spokes must be at least 2.");
     }
@@ -64,7 +57,7 @@ const char* read_more(const std::string& answer, double& value) {
 // A length or an angle.  Not-a-number and infinities have no place in a layout.
 void ask_measure(DriverEnv& env, const Measure& m, double& value) {
     for (;;) {
-        vin_io(*env.io, m.label, &value, "lf", m.default_value, m.unit);
+        vin_typed(*env.io, m.label, value, "lf", m.default_value, m.unit);
         const char* why = read_more(env.io->last_answer, value);
         if (why == nullptr && m.if_not_positive != nullptr && !(value > 0)) why = m.if_not_positive;
         if (why == nullptr) return;
@@ -111,24 +104,24 @@ bool ask_offset_or_angle(DriverEnv& env, FlywheelLayout& layout) {
 // The four lengths, in the order asked, each with its refusal of 0 or less.
 struct LengthQuestion {
     const char* label;
-    double Defaults::*default_value;
+    double LengthDefaults::*default_value;
     double FlywheelLayout::*field;
     const char* if_not_positive;
 };
 
 constexpr LengthQuestion kLengthQuestions[] = {
-    {"Radius on which inner holes are located", &Defaults::R1, &FlywheelLayout::R1,
+    {"Radius on which inner holes are located", &LengthDefaults::R1, &FlywheelLayout::R1,
      "The radius of the inner hole circle must be greater than 0."},
-    {"Radius on which outer holes are located", &Defaults::R2, &FlywheelLayout::R2,
+    {"Radius on which outer holes are located", &LengthDefaults::R2, &FlywheelLayout::R2,
      "The radius of the outer hole circle must be greater than 0."},
-    {"Diameter of inner holes", &Defaults::D1, &FlywheelLayout::D1,
+    {"Diameter of inner holes", &LengthDefaults::D1, &FlywheelLayout::D1,
      "The diameter of the inner holes must be greater than 0."},
-    {"Diameter of outer holes", &Defaults::D2, &FlywheelLayout::D2,
+    {"Diameter of outer holes", &LengthDefaults::D2, &FlywheelLayout::D2,
      "The diameter of the outer holes must be greater than 0."},
 };
 
 void ask_layout(DriverEnv& env, FlywheelLayout& layout) {
-    const Defaults& d = env.unit == LengthUnit::Millimetre ? kMillimetreDefaults : kInchDefaults;
+    const LengthDefaults& d = unit_info(env.unit).defaults;
     ask_spokes(env, layout);
     for (const LengthQuestion& q : kLengthQuestions)
         ask_measure(env, {q.label, d.*q.default_value, unit_name(env.unit), q.if_not_positive},
@@ -141,14 +134,14 @@ void to_report_file(void* file, const char* text, std::size_t length) {
 
 // The findings on the console, after the last question: each solution that
 // has any, under its name.
-void show_findings(const DriverEnv& env, const ReportFindings& found) {
-    if (found.exact.count == 0 && found.nearest.count == 0) return;
+void show_findings(const DriverEnv& env, const Solutions& found) {
+    if (found.exact_findings.count == 0 && found.nearest_findings.count == 0) return;
     std::fputc('\n', env.io->out);
     const struct {
         const char* name;
         const Findings& findings;
-    } solutions[] = {{"Exact solution:", found.exact},
-                     {"Nearest integral angle solution:", found.nearest}};
+    } solutions[] = {{"Exact solution:", found.exact_findings},
+                     {"Nearest integral angle solution:", found.nearest_findings}};
     for (const auto& s : solutions) {
         if (s.findings.count == 0) continue;
         say(env, s.name);
@@ -177,7 +170,8 @@ int run_flywheel(DriverEnv& env) {
     if (env.answered != nullptr) *env.answered = layout;
     if (env.writing_report != nullptr) env.writing_report(true);
     ReportSink sink{&report, to_report_file};
-    const ReportFindings found = write_report(sink, layout, env.unit);
+    const Solutions found = solve_layout(layout, env.unit);
+    write_report(sink, found, env.unit);
     // The report counts as written only once it is closed without a fault.
     const bool written = text_close(report);
     if (env.writing_report != nullptr) env.writing_report(false);
@@ -189,7 +183,7 @@ int run_flywheel(DriverEnv& env) {
         return kReportNotWritten;
     }
     std::fprintf(out, "\nYour data is on: %s\n", env.report_path);
-    if (has_warning(found.exact) || has_warning(found.nearest)) {
+    if (has_warning(found)) {
         env.alert();
         return kLayoutWarning;
     }

@@ -3,14 +3,10 @@
 // lines.
 #pragma once
 
-#include "layout/flywheel.h"
-#include "prompt/prompt.h"
-
-// Exit statuses.
-inline constexpr int kRunComplete = 0;
-inline constexpr int kReportNotWritten = 1; // not opened, or not written completely
-inline constexpr int kInputEnded = 2;       // the offset or angle was never given
-inline constexpr int kLayoutWarning = 3;    // complete, but a WARNING: it cannot be machined
+#include "layout/exit_status.h"
+#include "layout/record.h"
+#include "layout/units.h"
+#include "prompt/vin.h"
 
 struct DriverEnv {
     PromptIo* io;            // the console: questions, answers, messages

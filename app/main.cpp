@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "app/driver.h"
-#include "console/process.h"
-#include "console/exit_cleanup.h"
-#include "console/screen.h"
-#include "console/tone.h"
+#include "files/exit_cleanup.h"
+#include "files/process.h"
+#include "terminal/screen.h"
+#include "terminal/tone.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the line the cutter follows at the table offset x, tangent to the inner
 // and the outer hole.  The edge on the other side is its mirror image, and
 // every other spoke is spoke 0 turned by its pitch.
-#include "draw/drawing.h"
+#include "drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,13 +10,14 @@
 #include <ctime>
 #include <string>
 
-#include "console/exit_cleanup.h"
-#include "console/process.h"
-#include "console/replace_file.h"
+#include "files/exit_cleanup.h"
+#include "files/process.h"
+#include "files/replace_file.h"
 #include "draw/drawing.h"
 #include "draw/pages.h"
 #include "draw/svg.h"
-#ifdef FLYWHEEL_HAVE_CAIRO
+#include "layout/exit_status.h"
+#ifdef FLYWHEEL_HAVE_PDF
 #include "draw/pdf.h"
 #endif
 
@@ -49,8 +50,6 @@ constexpr const char* kUsage =
     "or drawn or the drawing cannot be written (no file is left behind then), 3\n"
     "when it is written but the layout has a WARNING: it cannot be machined as given.\n";
 
-constexpr int kLayoutWarning = 3;
-
 struct Options {
     const char* report = "FLYWHEEL.OUT";
     const char* output = nullptr;
@@ -64,7 +63,7 @@ struct Options {
 
 int complain(const std::string& message) {
     std::fprintf(stderr, "flywheel-draw: %s\n", message.c_str());
-    return 1;
+    return kReportNotWritten;
 }
 
 bool ends_with_pdf(const char* name) {
@@ -104,7 +103,7 @@ int write_drawing(const Drawing& d, const Options& o, const SheetInfo& info) {
     }
     std::FILE* out = fdopen(r.fd, "w");
     errno = 0;
-#ifdef FLYWHEEL_HAVE_CAIRO
+#ifdef FLYWHEEL_HAVE_PDF
     bool ok =
         out != nullptr && (o.pdf ? write_pdf(out, d, info, o.paper) : write_svg(out, d, info));
 #else
@@ -172,7 +171,7 @@ int read_options(int argc, char** argv, Options& o) {
     }
     if (o.output == nullptr) o.output = o.pdf ? "FLYWHEEL.PDF" : "FLYWHEEL.SVG";
     if (ends_with_pdf(o.output)) o.pdf = true;
-#ifndef FLYWHEEL_HAVE_CAIRO
+#ifndef FLYWHEEL_HAVE_PDF
     if (o.pdf) return complain("this flywheel-draw was built without PDF output (cairo)");
 #endif
     if (!o.paper_given) o.paper = system_paper();

@@ -1,4 +1,4 @@
-#include "draw/pages.h"
+#include "pages.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The PDF pages, drawn with cairo.  Cairo's user space is set to the
 // drawing's unit, so the sheet's blocks draw here exactly as in the SVG.
-#include "draw/pdf.h"
+#include "pdf.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

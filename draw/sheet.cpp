@@ -1,14 +1,14 @@
 // What the template shows: the wheel at full size with a punch mark at every
 // hole, the title block, the legend, the check bars that tell whether the
 // printer kept the scale, and the list of holes in machining order.
-#include "draw/sheet.h"
+#include "sheet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "draw/table_language.h"
-#include "layout/flywheel.h"
+#include "table_language.h"
+#include "layout/record.h"
 
 namespace {
 

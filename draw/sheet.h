@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "draw/drawing.h"
+#include "drawing.h"
 
 // Every stroke and fill of the sheet, by purpose.
 enum class Ink : std::uint8_t {

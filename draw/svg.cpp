@@ -1,6 +1,6 @@
 // The sheet as SVG: each ink a CSS class, sized in the drawing's unit so
 // that a browser printing at 100 % gives the template at full size.
-#include "draw/svg.h"
+#include "svg.h"
 
 #include <cmath>
 #include <numbers>

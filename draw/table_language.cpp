@@ -1,4 +1,4 @@
-#include "draw/table_language.h"
+#include "table_language.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
-#include "prompt/prompt.h"
+#include "prompt/cf.h"
+#include "prompt/line_input.h"
+#include "prompt/vin.h"
+#include "prompt/vpr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput in{data, size};

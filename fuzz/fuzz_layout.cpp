@@ -2,7 +2,8 @@
 // solutions must end and their report must be of bounded size.
 #include <cstdint>
 
-#include "layout/report.h"
+#include "layout/report_writer.h"
+#include "layout/solution.h"
 #include "fuzz_input.h"
 
 // Two sections of at most 32767 inner and 65534 outer settings, each line
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     take_bytes(in, &layout, sizeof layout);
     std::size_t length = 0;
     ReportSink sink{&length, count_bytes};
-    write_report(sink, layout);
+    write_report(sink, solve_layout(layout));
     if (length > kMostReportBytes) __builtin_trap();
     return 0;
 }

@@ -1,29 +1,21 @@
 // The checks a machinist would make before cutting: the hole circles nested,
 // the spokes wider than nothing, the holes of a web space apart, and the
 // rotation verified on its own rather than taken from the search.
-#include "layout/check.h"
+#include "check.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "layout/report_format.h"
+#include "geometry.h"
+#include "report_format.h"
 
 namespace {
 
 using ext = long double;
 
-// How far the cut may miss the outer hole's edge and still count as tangent:
-// half a thousandth of an inch, the report's last printed digit.
-constexpr double kInchTolerance = 0.0005;
-constexpr double kMillimetreTolerance = 0.0127;
-
 // The window in which a table rotation is looked for, degrees.
 constexpr double kLeastRotation = -90.0;
 constexpr double kMostRotation = 90.0;
-
-double tolerance(LengthUnit unit) {
-    return unit == LengthUnit::Millimetre ? kMillimetreTolerance : kInchTolerance;
-}
 
 void add(Findings& f, FindingKind kind, double a = 0, double b = 0, double c = 0, double d = 0) {
     if (f.count < Findings::capacity) f.items[f.count++] = Finding{kind, {a, b, c, d}};
@@ -123,10 +115,9 @@ Findings check_layout(const FlywheelLayout& L, LengthUnit unit) {
         return f;
     }
     const double miss = std::fabs(edge_gap(L, L.phi));
-    if (miss > tolerance(unit)) {
-        const double x = static_cast<double>(ext(L.R1) * sin_deg(ext(L.theta1) + phi) - L.r1);
-        add(f, FindingKind::RotationMisses, L.phi, miss, phi, x);
-    }
+    // How far the cut may miss the outer hole's edge and still count as tangent.
+    if (miss > unit_info(unit).tolerance)
+        add(f, FindingKind::RotationMisses, L.phi, miss, phi, table_offset(L, phi));
     return f;
 }
 

@@ -4,9 +4,11 @@
 // and gives the one that does.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "layout/flywheel.h"
+#include "record.h"
+#include "units.h"
 
 enum class FindingKind : std::uint8_t {
     NotFinite,       // a printed quantity is an infinity or not a number

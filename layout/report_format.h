@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/flywheel.h"
+#include "record.h"
+#include "units.h"
 
 // The quantities a section prints, each as the text the report gives it.
 struct PrintedValues {
@@ -82,6 +83,7 @@ std::vector<double> inner_settings(const FlywheelLayout& layout, double limit = 
 std::vector<double> outer_settings(const FlywheelLayout& layout, double limit = kFullTurn);
 
 // A quantity as the report prints it: "%.3lf", three decimals, no grouping.
+// A value near the double range runs to about 310 digits, all kept.
 std::string printed_decimal(double v);
 
 // The unit's text as the line prints it after the number, or "".

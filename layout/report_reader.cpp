@@ -1,7 +1,7 @@
 // The report is read strictly, line by line against the lines flywheel
 // writes: anything else is not a report, and a drawing made from a damaged
 // one would be a template for the wrong holes.
-#include "layout/report_reader.h"
+#include "report_reader.h"
 
 #include <cerrno>
 #include <cmath>
@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "layout/check.h"
+#include "check.h"
+#include "geometry.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ bool check_count(Reader& r, std::size_t first, std::size_t listed, std::size_t l
 bool check_lists(Reader& r, const ReportSection& s, std::size_t theta1_at, std::size_t pair_at,
                  std::size_t inner_at, std::size_t outer_at) {
     FlywheelLayout L = s.layout;
-    L.theta1 = static_cast<double>(static_cast<long double>(180) / L.spokes);
+    L.theta1 = inner_hole_angle(L.spokes);
     if (L.spokes != 0 && printed_decimal(L.theta1) != s.printed.theta1)
         return fail(r, theta1_at,
                     "theta1 does not follow from the spoke count (180 / " + s.printed.spokes +
@@ -250,7 +251,7 @@ bool check_lists(Reader& r, const ReportSection& s, std::size_t theta1_at, std::
                         "the setting " + s.inner_settings[i] +
                             " does not follow from theta1 (expected " + printed_decimal(inner[i]) +
                             ")");
-    L.outer_pair_angle = static_cast<double>(2 * (static_cast<long double>(L.theta1) - L.theta2));
+    L.outer_pair_angle = pair_angle(L.theta1, L.theta2);
     if (std::isfinite(L.theta1) && L.theta1 > 0 &&
         !(std::fabs(s.layout.outer_pair_angle - L.outer_pair_angle) <= kPairSlack))
         return fail(r, pair_at,
@@ -292,8 +293,8 @@ bool read_section(Reader& r, ReportSection& s) {
             s.layout.*line.field = std::strtod(number.c_str(), nullptr);
         }
     }
-    s.layout.r1 = s.layout.D1 / 2;
-    s.layout.r2 = s.layout.D2 / 2;
+    s.layout.r1 = hole_radius(s.layout.D1);
+    s.layout.r2 = hole_radius(s.layout.D2);
     s.unit = r.unit;
     std::size_t inner_at, outer_at;
     return read_list(r, kInnerHeading, s.inner_settings, inner_at) &&
@@ -319,8 +320,8 @@ bool offset_was_given(const ReportSection& s) {
     const FlywheelLayout& L = s.layout;
     const double q = L.R2 != 0 ? L.d2 / L.R2 : 2;
     if (L.d2 == 0 || !(std::fabs(q) < 1)) return false;
-    if (printed_decimal(std::asin(q) * RAD_TO_DEG) != s.printed.theta2) return false;
-    if (printed_decimal(L.R2 * std::sin(L.theta2 * DEG_TO_RAD)) != s.printed.d2) return true;
+    if (printed_decimal(angle_at_offset(L.d2, L.R2)) != s.printed.theta2) return false;
+    if (printed_decimal(offset_at_angle(L.R2, L.theta2)) != s.printed.d2) return true;
     return trailing_zeros(s.printed.d2) >= trailing_zeros(s.printed.theta2);
 }
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "layout/flywheel.h"
-#include "layout/report_format.h"
+#include "record.h"
+#include "report_format.h"
+#include "units.h"
 
 // One section of a report: the layout's quantities as printed, and the two
 // lists of table settings.

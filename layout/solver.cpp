@@ -1,25 +1,15 @@
 // The solver keeps the x87 coprocessor's extended precision: every formula is
 // evaluated with a 64-bit significand (long double on x86) and rounded to a
 // double only where a value is stored, in the record or in a working value of
-// the search.  The library functions take and return doubles, so the argument
-// of each sine is the product already rounded to a double.  The difference from
-// all-double arithmetic lies in the last bits, and at a tie between two trial
-// gaps in which trial wins, which is enough to change a printed setting.
+// the search.  At a tie between two trial gaps the first trial wins, which is
+// enough to change a printed setting.
+#include "solver.h"
+
 #include <cmath>
 
-#include "layout/flywheel.h"
+#include "geometry.h"
 
 using ext = long double;
-
-double sin_deg(ext degrees) {
-    return std::sin(static_cast<double>(degrees * DEG_TO_RAD));
-}
-
-double edge_gap(const FlywheelLayout& layout, double t) {
-    const ext R1 = layout.R1, R2 = layout.R2;
-    return static_cast<double>((R1 * sin_deg(layout.theta1 + ext(t)) - layout.r1) -
-                               (R2 * sin_deg(layout.theta2 + ext(t)) - layout.r2));
-}
 
 namespace {
 
@@ -79,33 +69,17 @@ void search_phi(FlywheelLayout& layout, SearchTrace* trace) {
 }
 
 void compute_spoke_widths(FlywheelLayout& layout) {
-    const ext R1 = layout.R1, R2 = layout.R2;
-    layout.inner_spoke_width = static_cast<double>(2 * (R1 * sin_deg(layout.theta1) - layout.r1));
-    layout.outer_spoke_width = static_cast<double>(2 * (R2 * sin_deg(layout.theta2) - layout.r2));
+    layout.inner_spoke_width = spoke_width(layout.R1, layout.theta1, layout.r1);
+    layout.outer_spoke_width = spoke_width(layout.R2, layout.theta2, layout.r2);
 }
 
 namespace {
 
-// The minimum radial web length, from the R1 in the record.
-void set_web_length(FlywheelLayout& layout) {
-    const ext R1 = layout.R1, R2 = layout.R2;
-    layout.W = static_cast<double>(((R2 - R1) + layout.r1) + layout.r2);
-}
-
 // The table offset at the rotation found and the angle between the two outer
 // holes of one web space.
 void set_offset_and_pair_angle(FlywheelLayout& layout) {
-    const ext R1 = layout.R1;
-    layout.x = static_cast<double>(R1 * sin_deg(ext(layout.theta1) + layout.phi) - layout.r1);
-    layout.outer_pair_angle = static_cast<double>(2 * (ext(layout.theta1) - layout.theta2));
-}
-
-// The angle of the outer hole from its offset; an offset at or past the outer
-// hole circle is a right angle.
-double angle_from_offset(double d2, double R2) {
-    double q = static_cast<double>(ext(d2) / R2);
-    if (std::fabs(q) >= 1.0) q = q > 0 ? 1.0 : -1.0;
-    return static_cast<double>(ext(std::asin(q)) * RAD_TO_DEG);
+    layout.x = table_offset(layout, layout.phi);
+    layout.outer_pair_angle = pair_angle(layout.theta1, layout.theta2);
 }
 
 // floor(v + 0.5): halves go up, -2.5 to -2.  The sum reaches floor as a double.
@@ -116,14 +90,14 @@ double round_half_up(double v) {
 } // namespace
 
 void solve_exact(FlywheelLayout& layout) {
-    layout.r1 = static_cast<double>(ext(layout.D1) * 0.5);
-    layout.r2 = static_cast<double>(ext(layout.D2) * 0.5);
-    layout.theta1 = static_cast<double>(ext(180) / ext(layout.spokes));
+    layout.r1 = hole_radius(layout.D1);
+    layout.r2 = hole_radius(layout.D2);
+    layout.theta1 = inner_hole_angle(layout.spokes);
     if (layout.theta2 == 0.0)
-        layout.theta2 = angle_from_offset(layout.d2, layout.R2);
+        layout.theta2 = angle_at_offset(layout.d2, layout.R2);
     else
-        layout.d2 = static_cast<double>(ext(layout.R2) * sin_deg(layout.theta2));
-    set_web_length(layout);
+        layout.d2 = offset_at_angle(layout.R2, layout.theta2);
+    layout.W = web_length(layout);
     search_phi(layout);
     set_offset_and_pair_angle(layout);
     compute_spoke_widths(layout);
@@ -137,8 +111,8 @@ void solve_nearest_integral(FlywheelLayout& layout) {
     layout.R1 = static_cast<double>(
         ((sin_deg(ext(layout.theta2) + layout.phi) + (ext(layout.r1) - layout.r2) / R2) * R2) /
         sin_deg(ext(layout.theta1) + layout.phi));
-    set_web_length(layout);
+    layout.W = web_length(layout);
     set_offset_and_pair_angle(layout);
-    layout.d2 = static_cast<double>(R2 * sin_deg(layout.theta2));
+    layout.d2 = offset_at_angle(layout.R2, layout.theta2);
     compute_spoke_widths(layout);
 }

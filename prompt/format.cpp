@@ -10,7 +10,7 @@
 #include <cstring>
 #include <limits>
 
-#include "prompt/conversion.h"
+#include "format.h"
 
 namespace {
 

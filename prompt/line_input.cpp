@@ -1,7 +1,5 @@
 // Reading answers a line at a time, as a DOS text stream reads them.
-#include <string>
-
-#include "prompt/answer.h"
+#include "line_input.h"
 
 namespace {
 

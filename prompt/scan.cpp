@@ -1,11 +1,12 @@
 // Scanning answers as the C library's scanf conversions do, but with every
 // overflow defined: integers wrap to the low bits of their width, floating
 // numbers beyond the range become infinities.
+#include "scan.h"
+
 #include <cstdlib>
 #include <string>
 
-#include "prompt/answer.h"
-#include "prompt/conversion.h"
+#include "format.h"
 
 namespace {
 

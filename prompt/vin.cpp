@@ -8,9 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "prompt/answer.h"
-#include "prompt/conversion.h"
-#include "prompt/kinds.h"
+#include "vin.h"
+
+#include "format.h"
+#include "kinds.h"
+#include "scan.h"
+#include "vpr.h"
 
 namespace {
 
@@ -164,3 +167,7 @@ void vin(const char* label, void* value_pointer, const char* conversion_text, do
          const char* unit_text) {
     vin_io(prompt_console(), label, value_pointer, conversion_text, default_value, unit_text);
 }
+
+// Never called: a conversion text that does not fit its variable stops the
+// compilation at the call that would reach this.
+void conversion_text_does_not_fit_the_variable() {}

@@ -9,8 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "prompt/conversion.h"
-#include "prompt/kinds.h"
+#include "vpr.h"
+
+#include "cf.h"
+#include "format.h"
+#include "kinds.h"
 
 namespace {
 

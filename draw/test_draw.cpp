@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "demo_layout.h"
+#include "drawing.h"
+#include "draw/svg.h"
+#include "layout/solution.h"
+#include "report_capture.h"
+
+namespace {
+
+double setting_of(Point p) {
+    double a = std::atan2(p.x, p.y) * 180 / std::numbers::pi;
+    return a < 0 ? a + 360 : a;
+}
+
+struct DrawCase {
+    const char* name;
+    FlywheelLayout layout;
+    bool nearest;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Geometry : public testing::TestWithParam<DrawCase> {
+  protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(parse_report(report_for(GetParam().layout), "FLYWHEEL.OUT", GetParam().nearest,
+                                 section, error))
+            << error;
+        ASSERT_TRUE(compute_drawing(section, 0, drawing, error)) << error;
+    }
+    ReportSection section;
+    Drawing drawing;
+};
+
+TEST_P(Geometry, CountsFollowTheSpokes) {
+    const int n = section.layout.spokes;
+    int inner = 0, outer = 0;
+    for (const Hole& h : drawing.holes)
+        (h.inner ? inner : outer)++;
+    EXPECT_EQ(inner, n);
+    EXPECT_EQ(outer, 2 * n);
+    EXPECT_EQ(drawing.cuts.size(), 2u * n);
+    EXPECT_EQ(drawing.centre_lines.size(), 1u * n);
+    EXPECT_EQ(drawing.openings.size(), 1u * n);
+    EXPECT_EQ(drawing.labels.size(), 3u * n);
+}
+
+// Each cut touches the inner hole and the outer hole it joins: the line lies
+// at the hole radius from both centres, within the report's three decimals.
+TEST_P(Geometry, CutsAreTangentToTheHolesTheyJoin) {
+    const int n = section.layout.spokes;
+    for (int k = 0; k < n; ++k) {
+        const Segment& plus = spoke_cut(drawing, k, true);
+        const Segment& minus = spoke_cut(drawing, k, false);
+        const Hole& inner_after = inner_hole(drawing, k); // the web space after spoke k
+        const Hole& inner_before = inner_hole(drawing, (k + n - 1) % n); // and the one before
+        const Hole& outer_after = outer_hole(drawing, k, false);
+        const Hole& outer_before = outer_hole(drawing, (k + n - 1) % n, true);
+        EXPECT_NEAR(distance_to_line(inner_after.centre, plus), inner_after.radius, 2e-3) << k;
+        EXPECT_NEAR(distance_to_line(outer_after.centre, plus), outer_after.radius, 2e-3) << k;
+        EXPECT_NEAR(distance_to_line(inner_before.centre, minus), inner_before.radius, 2e-3) << k;
+        EXPECT_NEAR(distance_to_line(outer_before.centre, minus), outer_before.radius, 2e-3) << k;
+        // The cut's ends are the points where it touches the holes.
+        EXPECT_NEAR(std::hypot(plus.a.x - inner_after.centre.x, plus.a.y - inner_after.centre.y),
+                    inner_after.radius, 1e-9);
+        EXPECT_NEAR(std::hypot(plus.b.x - outer_after.centre.x, plus.b.y - outer_after.centre.y),
+                    outer_after.radius, 1e-9);
+    }
+}
+
+// The holes stand where the report's table settings put them.
+TEST_P(Geometry, HolesStandAtTheTableSettings) {
+    const int n = section.layout.spokes;
+    ASSERT_EQ(section.inner_settings.size(), 1u * n);
+    ASSERT_EQ(section.outer_settings.size(), 2u * n);
+    for (int i = 0; i < 3 * n; ++i) {
+        const Hole& h = drawing.holes[i];
+        const std::string& listed =
+            h.inner ? section.inner_settings[i] : section.outer_settings[i - n];
+        EXPECT_NEAR(setting_of(h.centre), std::stod(listed), 5e-3) << listed;
+        EXPECT_EQ(h.setting_text, listed);
+        const double R = h.inner ? section.layout.R1 : section.layout.R2;
+        EXPECT_NEAR(std::hypot(h.centre.x, h.centre.y), R, 1e-9);
+    }
+}
+
+TEST_P(Geometry, LabelsClearTheHolesAndEachOther) {
+    for (const SettingLabel& l : drawing.labels)
+        EXPECT_GT(l.radius, drawing.rim);
+    EXPECT_GE(drawing.font, 0.06);
+    EXPECT_GT(drawing.extent, drawing.labels[0].radius);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Geometry,
+    testing::Values(DrawCase{"demo", demo_inputs(), false},
+                    DrawCase{"demo_nearest", demo_inputs(), true},
+                    DrawCase{"one_spoke", inputs(1, 0.44, 1.367, 0.1875, 0.1875, 7), false},
+                    DrawCase{"seven_spokes", inputs(7, 0.44, 1.367, 0.1875, 0.1875, 7), false},
+                    DrawCase{"thirteen_nearest", inputs(13, 1.5, 4, 0.25, 0.375, 5), true},
+                    DrawCase{"twenty_four_large", inputs(24, 12, 20, 1, 1.5, 3), false},
+                    DrawCase{"twenty_four_small", inputs(24, 0.3, 0.5, 0.05, 0.05, 3), false}),
+    [](const testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
+TEST(Geometry, RecordsThatCannotBeDrawnAreRefused) {
+    const FlywheelLayout bad[] = {inputs(0, 0.44, 1.367, 0.1875, 0.1875, 7),
+                                  inputs(6, -0.44, 1.367, 0.1875, 0.1875, 7),
+                                  inputs(6, 0.44, 1.367, -0.1875, 0.1875, 7)};
+    for (const FlywheelLayout& L : bad) {
+        ReportSection s{};
+        s.layout = L;
+        s.layout.r1 = L.D1 / 2;
+        s.layout.r2 = L.D2 / 2;
+        Drawing d;
+        std::string error;
+        EXPECT_FALSE(compute_drawing(s, 0, d, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// The layout check's lines lead a section; they are read strictly and
+// boxed at the top of the sheet.
+TEST(Findings, ReadWithTheirSectionAndBoxed) {
+    const std::string report = report_for(inputs(24, 0.44, 1.367, 0.5, 0.5, 3));
+    for (bool nearest : {false, true}) {
+        ReportSection s;
+        std::string error;
+        ASSERT_TRUE(parse_report(report, "FLYWHEEL.OUT", nearest, s, error)) << error;
+        EXPECT_EQ(s.findings.size(), nearest ? 2u : 3u);
+        EXPECT_TRUE(s.has_warning);
+        Drawing d;
+        ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&data, &size);
+        ASSERT_TRUE(write_svg(out, d, SheetInfo{"FLYWHEEL.OUT", "2026-12-22", 0}));
+        std::fclose(out);
+        const std::string svg(data, size);
+        std::free(data);
+        EXPECT_NE(svg.find("<g id=\"findings\">"), std::string::npos);
+        EXPECT_NE(svg.find("WARNING: The spokes have no width at the inner holes"),
+                  std::string::npos);
+    }
+    // A NOTE alone is no warning.
+    ReportSection s;
+    std::string error;
+    ASSERT_TRUE(parse_report(report_for(inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25)),
+                             "FLYWHEEL.OUT", false, s, error))
+        << error;
+    ASSERT_EQ(s.findings.size(), 1u);
+    EXPECT_FALSE(s.has_warning);
+}
+
+TEST(Findings, DamagedFindingIsRefused) {
+    const std::string report = report_for(inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25));
+    const struct {
+        std::string from, to, message;
+    } cases[] = {
+        {"NOTE: At phi", "NOTE: At psi", "FLYWHEEL.OUT:1: not a finding of the layout check"},
+        {"0.358 in;", "0.36 in;", "FLYWHEEL.OUT:1: not a finding of the layout check"},
+        {"0.358 in;", "0.358 mm;", "FLYWHEEL.OUT:1: not a finding of the layout check"},
+        {"diameter.\r\n\r\n", "diameter.\r\n", "FLYWHEEL.OUT:2: expected an empty line"},
+    };
+    for (const auto& c : cases) {
+        std::string damaged = report;
+        damaged.replace(damaged.find(c.from), c.from.size(), c.to);
+        ReportSection s;
+        std::string error;
+        EXPECT_FALSE(parse_report(damaged, "FLYWHEEL.OUT", false, s, error)) << c.to;
+        EXPECT_EQ(error, c.message) << c.to;
+    }
+}
+
+} // namespace

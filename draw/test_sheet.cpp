@@ -1,0 +1,160 @@
+// The template's pages and what it says: the tiles of a large wheel, the
+// settings as a rotary table reads them, the cutter's path, bounded labels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "demo_layout.h"
+#include "drawing.h"
+#include "pages.h"
+#ifdef FLYWHEEL_HAVE_PDF
+#include "draw/pdf.h"
+#endif
+#include "table_language.h"
+#include "layout/solution.h"
+#include "report_capture.h"
+
+namespace {
+
+ReportSection section_of(FlywheelLayout layout, bool nearest = false) {
+    const std::string report = report_for(layout);
+    ReportSection s;
+    std::string error;
+    EXPECT_TRUE(parse_report(report, "FLYWHEEL.OUT", nearest, s, error)) << error;
+    return s;
+}
+
+Drawing drawing_of(const FlywheelLayout& layout, double cutter = 0) {
+    Drawing d;
+    std::string error;
+    EXPECT_TRUE(compute_drawing(section_of(layout), cutter, d, error)) << error;
+    return d;
+}
+
+// Every point of the drawing lies on a tile; each tile is the printable
+// area; neighbours overlap by exactly 0.5 in; no tile is needless.
+TEST(Tiles, CoverTheDrawingWithTheOverlap) {
+    for (const Paper& paper : {kLetter, kA4}) {
+        const double pw = paper.width - 2 * kPageMargin, ph = paper.height - 2 * kPageMargin;
+        for (double size : {1.0, 5.0, pw, pw + 0.01, 12.0, 20.0, 45.0}) {
+            const double width = size, height = size * 1.1;
+            const std::vector<Tile> tiles = plan_tiles(width, height, paper);
+            ASSERT_FALSE(tiles.empty());
+            int columns = 0, rows = 0;
+            for (const Tile& t : tiles) {
+                EXPECT_DOUBLE_EQ(t.width, pw);
+                EXPECT_DOUBLE_EQ(t.height, ph);
+                columns = std::max(columns, t.column + 1);
+                rows = std::max(rows, t.row + 1);
+            }
+            EXPECT_EQ(tiles.size(), static_cast<std::size_t>(columns * rows));
+            for (const Tile& t : tiles) {
+                if (t.column > 0) {
+                    EXPECT_NEAR(tiles[t.row * columns + t.column - 1].x + pw - t.x, kTileOverlap,
+                                1e-9);
+                }
+                if (t.row > 0) {
+                    EXPECT_NEAR(tiles[(t.row - 1) * columns + t.column].y + ph - t.y, kTileOverlap,
+                                1e-9);
+                }
+            }
+            const Tile& last = tiles.back();
+            EXPECT_GE(last.x + last.width, width - 1e-9) << size;
+            EXPECT_GE(last.y + last.height, height - 1e-9) << size;
+            // One column fewer would not reach the far edge.
+            if (columns > 1) {
+                EXPECT_LT(last.x - (pw - kTileOverlap) + pw, width) << size;
+            }
+            if (rows > 1) {
+                EXPECT_LT(last.y - (ph - kTileOverlap) + ph, height) << size;
+            }
+        }
+    }
+    EXPECT_EQ(tile_name({1, 1, 0, 0, 0, 0}), "B2");
+    EXPECT_EQ(tile_name({26, 0, 0, 0, 0, 0}), "AA1");
+}
+
+#ifdef FLYWHEEL_HAVE_PDF
+TEST(Pages, OnePageForTheDemoTilesForALargeWheel) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    for (const Paper& paper : {kLetter, kA4}) {
+        const Drawing demo = drawing_of(demo_inputs());
+        EXPECT_TRUE(plan_pages(sheet_blocks(demo, info), demo, paper).single) << paper.name;
+        const Drawing wheel = drawing_of(inputs(8, 12, 20, 1, 1.5, 5));
+        const PagePlan large = plan_pages(sheet_blocks(wheel, info), wheel, paper);
+        EXPECT_FALSE(large.single);
+        EXPECT_GT(large.tiles.size(), 4u);
+        EXPECT_GE(large.info_pages, 1);
+    }
+}
+#endif
+
+TEST(TableLanguage, DegreesMinutesSecondsAndHandwheel) {
+    const struct {
+        double degrees;
+        const char* dms;
+        int ratio;
+        const char* handwheel;
+    } cases[] = {
+        {53.133, "53 deg 07' 59\"", 90, "13 turns + 1 deg 07' 59\""},
+        {30.0, "30 deg 00' 00\"", 90, "7 turns + 2 deg 00' 00\""},
+        {4.0, "4 deg 00' 00\"", 90, "1 turn + 0 deg 00' 00\""},
+        {359.9999, "360 deg 00' 00\"", 40, "40 turns + 0 deg 00' 00\""},
+        {0.0, "0 deg 00' 00\"", 72, "0 turns + 0 deg 00' 00\""},
+        {-7.0, "-7 deg 00' 00\"", 90, "-(1 turn + 3 deg 00' 00\")"},
+        {12.5, "12 deg 30' 00\"", 72, "2 turns + 2 deg 30' 00\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dms_text(c.degrees), c.dms) << c.degrees;
+        EXPECT_EQ(handwheel_text(c.degrees, c.ratio), c.handwheel) << c.degrees;
+    }
+}
+
+// The cutter's centre runs parallel to each cut, half its diameter off it,
+// on the side of the holes it is tangent to.
+TEST(Cutter, CentrePathHalfTheDiameterInsideTheWebSpace) {
+    const double cutter = 0.125;
+    const Drawing d = drawing_of(demo_inputs(), cutter);
+    ASSERT_EQ(d.cutter_paths.size(), d.cuts.size());
+    for (std::size_t i = 0; i < d.cuts.size(); ++i) {
+        const Segment& cut = d.cuts[i];
+        const Segment& path = d.cutter_paths[i];
+        EXPECT_NEAR(distance_to_line(path.a, cut), cutter / 2, 1e-9) << i;
+        EXPECT_NEAR(distance_to_line(path.b, cut), cutter / 2, 1e-9) << i;
+    }
+    for (int k = 0; k < d.section.layout.spokes; ++k) {
+        const Hole& inner = inner_hole(d, k);
+        const Segment& path = d.cutter_paths[2 * k];
+        EXPECT_LT(distance_to_line(inner.centre, path), inner.radius) << k;
+    }
+    Drawing refused;
+    std::string error;
+    EXPECT_FALSE(compute_drawing(section_of(demo_inputs()), 0.25, refused, error));
+    EXPECT_EQ(error, "a cutter of 0.250 in is wider than the smaller hole (0.188 in)");
+}
+
+// Labels stay readable at full size and clear of each other.
+TEST(Labels, BoundedSizeAndNoOverlap) {
+    for (int spokes : {2, 3, 6, 12, 24, 36, 90}) {
+        for (double R2 : {0.5, 1.367, 5.0, 20.0}) {
+            const double theta1 = 180.0 / spokes;
+            const Drawing d =
+                drawing_of(inputs(spokes, 0.5 * R2, R2, 0.02 * R2, 0.02 * R2, 0.4 * theta1));
+            EXPECT_GE(d.font, kLeastLabelFont - 1e-12);
+            EXPECT_LE(d.font, kMostLabelFont + 1e-12);
+            std::vector<double> angles;
+            for (const SettingLabel& l : d.labels)
+                angles.push_back(std::fmod(l.angle + 360, 360));
+            std::sort(angles.begin(), angles.end());
+            for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+                const double gap = (angles[i + 1] - angles[i]) * std::acos(-1.0) / 180;
+                EXPECT_GE(gap * d.labels[0].radius, 1.3 * d.font) << spokes << " " << R2;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "exit_cleanup.h"
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// A signal handler may only look at plain memory and make system calls, so
+// the cleanup is kept in fixed buffers, each complete before its flag is set.
+constexpr std::size_t kMostPath = 4096;
+char temp_path[kMostPath];
+volatile std::sig_atomic_t have_temp = 0;
+const char* farewell = nullptr;
+volatile std::size_t farewell_length = 0;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+void clean_up_and_end(int signal_number) {
+    if (have_temp) unlink(temp_path);
+    if (farewell_length > 0) {
+        const ssize_t ignored = write(STDOUT_FILENO, farewell, farewell_length);
+        (void)ignored;
+    }
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+} // namespace
+
+void install_exit_cleanup() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int s : kEndingSignals) {
+        struct sigaction action {};
+        action.sa_handler = clean_up_and_end;
+        sigemptyset(&action.sa_mask);
+        for (int other : kEndingSignals)
+            sigaddset(&action.sa_mask, other);
+        sigaction(s, &action, nullptr);
+    }
+}
+
+void set_temp_file(const char* path) {
+    have_temp = 0;
+    if (path == nullptr || std::strlen(path) >= kMostPath) return;
+    std::memcpy(temp_path, path, std::strlen(path) + 1);
+    have_temp = 1;
+}
+
+void set_signal_farewell(const char* bytes, std::size_t length) {
+    farewell_length = 0;
+    farewell = bytes;
+    farewell_length = bytes != nullptr ? length : 0;
+}

@@ -1,0 +1,65 @@
+#include "text_file.h"
+
+#include <cstring>
+#include <unistd.h>
+
+TextFile text_open(const char* path) {
+    TextFile out{nullptr, false, {}};
+    if (!begin_replacement(path, SpecialFiles::WriteDirectly, out.replacement)) return out;
+    // Binary mode: the line-break translation is done here, not by the C library,
+    // so that the bytes are the same whatever the host's own text convention is.
+    out.file = fdopen(out.replacement.fd, "wb");
+    if (out.file == nullptr) {
+        close(out.replacement.fd);
+        abandon_replacement(out.replacement);
+    }
+    return out;
+}
+
+TextFile text_attach(std::FILE* stream) {
+    return TextFile{stream, false, {}};
+}
+
+namespace {
+
+void write_bytes(TextFile& out, const char* bytes, std::size_t count) {
+    if (count != 0 && std::fwrite(bytes, 1, count, out.file) != count) out.failed = true;
+}
+
+} // namespace
+
+void text_write(TextFile& out, const char* text, std::size_t length) {
+    if (out.file == nullptr) {
+        out.failed = true;
+        return;
+    }
+    const char* end = text + length;
+    while (text < end) {
+        const char* lf = static_cast<const char*>(std::memchr(text, '\n', end - text));
+        if (lf == nullptr) {
+            write_bytes(out, text, end - text);
+            return;
+        }
+        write_bytes(out, text, lf - text);
+        write_bytes(out, "\r\n", 2);
+        text = lf + 1;
+    }
+}
+
+bool text_close(TextFile& out) {
+    if (out.file == nullptr) return false;
+    if (std::fflush(out.file) != 0 || std::ferror(out.file)) out.failed = true;
+    if (std::fclose(out.file) != 0) out.failed = true;
+    out.file = nullptr;
+    if (out.failed) {
+        abandon_replacement(out.replacement);
+        return false;
+    }
+    return finish_replacement(out.replacement);
+}
+
+void text_abandon(TextFile& out) {
+    if (out.file != nullptr) std::fclose(out.file);
+    out.file = nullptr;
+    abandon_replacement(out.replacement);
+}

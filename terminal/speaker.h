@@ -1,0 +1,7 @@
+// The PC speaker's ports and clock as this machine gives them: the console's
+// tone generator, else the terminal bell, else silence.
+#pragma once
+
+#include "tone.h"
+
+SpeakerPorts& console_speaker();
