@@ -1,17 +1,70 @@
+// The grammar of an answer: blanks, an optional sign, the number, blanks,
+// at most one unit word with an optional "." after it, blanks.  The number
+// is a decimal, "N/D", "W N/D" (any run of blanks between) or "W-N/D"
+// (nothing round the hyphen), with any run of blanks round the "/".  The
+// refusals are tested in a fixed order, so that an answer gets the line
+// that names its first fault.
 #include "answer_reading.h"
 
-#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "prompt/scan.h"
 
 namespace {
 
+constexpr const char* kNoNumber =
+    "Type a number, such as 1.5 or 1 3/16, or just Enter for the default.";
+constexpr const char* kDecimalComma = "Write decimals with a point, as in 7.5.";
+constexpr const char* kTooLarge = "Write the fraction with smaller numbers.";
+constexpr const char* kOneNumber =
+    "Type one number, such as 1.5 or 1 3/16, and at most its unit after it.";
+constexpr const char* kNotFinite = "That value is not a finite number.";
+constexpr const char* kSpokeCount = "The number of spokes must be a whole number from 2 to 32767.";
+
+constexpr double kLeastSpokes = 2;
+constexpr double kMostSpokes = 32767;
+
+// A unit word, and what a length in it is multiplied or divided by to reach
+// each run's unit (0: it is that unit, taken as it is).
+struct UnitWord {
+    const char* word;
+    AnswerKind kind;
+    const char* reported_as; // in the confirmation line
+    double times_for_mm;     // into millimetres: multiply
+    double over_for_inch;    // into inches: divide
+};
+
+// Longer words first, so that "inches" is not read as "in" and then "ches".
+constexpr UnitWord kUnitWords[] = {
+    {"inches", AnswerKind::Length, "inches", 25.4, 0},
+    {"inch", AnswerKind::Length, "inch", 25.4, 0},
+    {"in", AnswerKind::Length, "in", 25.4, 0},
+    {"\"", AnswerKind::Length, "in", 25.4, 0},
+    {"mm", AnswerKind::Length, "mm", 0, 25.4},
+    {"cm", AnswerKind::Length, "cm", 10, 2.54},
+    {"degrees", AnswerKind::Angle, "degrees", 0, 0},
+    {"degree", AnswerKind::Angle, "degree", 0, 0},
+    {"deg", AnswerKind::Angle, "deg", 0, 0},
+    {"\xc2\xb0", AnswerKind::Angle, "\xc2\xb0", 0, 0}, // the degree sign, in UTF-8
+    {"spokes", AnswerKind::Count, "spokes", 0, 0},
+    {"spoke", AnswerKind::Count, "spoke", 0, 0},
+};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+const char* skip_blanks(const char* p) {
+    while (is_blank(*p))
+        ++p;
+    return p;
 }
 
 // A run of digits as an integer.  Beyond 2^64 the value is kept saturated;
@@ -36,51 +89,153 @@ const char* read_whole(const char* p, Whole& w) {
     return p;
 }
 
-// "N/D" at p; the end of D, or null.
-const char* read_proper(const char* p, Whole& n, Whole& d) {
-    const char* q = read_whole(p, n);
-    if (q == p || *q != '/') return nullptr;
-    const char* r = read_whole(q + 1, d);
-    return r == q + 1 ? nullptr : r;
+// "/D" after any blanks, at p; the end of D, or null.
+const char* read_denominator(const char* p, Whole& d) {
+    p = skip_blanks(p);
+    if (*p != '/') return nullptr;
+    const char* digits = skip_blanks(p + 1);
+    const char* end = read_whole(digits, d);
+    return end == digits ? nullptr : end;
 }
 
-// The end of the fraction that begins the answer, or null when none does.
-const char* fraction_end(const std::string& answer, bool& negative, Whole& whole, Whole& n,
-                         Whole& d) {
-    const char* p = answer.c_str();
-    while (is_blank(*p))
-        ++p;
-    negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    whole = {0, true};
-    if (const char* end = read_proper(p, n, d)) return end;
-    const char* q = read_whole(p, whole);
-    if (q == p || (*q != ' ' && *q != '-')) return nullptr;
-    return read_proper(q + 1, n, d);
+// The number at p (its sign already passed), as a fraction when it is one.
+struct Number {
+    bool fraction;
+    Whole whole, numerator, denominator;
+    const char* end;
+};
+
+// A whole number, then "/D" (a proper fraction), or blanks or a hyphen, N
+// and "/D" (a mixed number).  Null when the digits at p begin no fraction.
+const char* fraction_end(const char* p, Number& n) {
+    const char* after_whole = read_whole(p, n.whole);
+    if (after_whole == p) return nullptr;
+    if (const char* end = read_denominator(after_whole, n.denominator)) {
+        n.numerator = n.whole;
+        n.whole = {0, true};
+        return end;
+    }
+    const char* q = after_whole;
+    if (*q == '-')
+        ++q;
+    else if (is_blank(*q))
+        q = skip_blanks(q);
+    else
+        return nullptr;
+    const char* after_numerator = read_whole(q, n.numerator);
+    if (after_numerator == q) return nullptr;
+    return read_denominator(after_numerator, n.denominator);
+}
+
+// W + N/D as (W D + N) / D: one rounding, in the division.
+double fraction_value(const Number& n) {
+    const long double numerator =
+        static_cast<long double>(n.whole.value) * n.denominator.value + n.numerator.value;
+    if (n.whole.exact && n.numerator.exact && n.denominator.exact && numerator <= kMostExact)
+        return static_cast<double>(numerator) / static_cast<double>(n.denominator.value);
+    return static_cast<double>(numerator / n.denominator.value);
+}
+
+bool fraction_too_large(const Number& n) {
+    return !n.whole.exact || !n.numerator.exact || !n.denominator.exact;
+}
+
+bool same_letters(const char* typed, const char* word, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = typed[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// The unit word at p and nothing after it but an optional "." and blanks.
+const UnitWord* unit_word_at(const char* p, AnswerKind kind, std::string& typed) {
+    for (const UnitWord& u : kUnitWords) {
+        const std::size_t n = std::strlen(u.word);
+        if (u.kind != kind || std::strlen(p) < n || !same_letters(p, u.word, n))
+            continue;
+        const char* rest = p + n;
+        if (*rest == '.') ++rest;
+        if (*skip_blanks(rest) != '\0') continue;
+        typed = u.reported_as;
+        return &u;
+    }
+    return nullptr;
+}
+
+// A length typed in the other system, brought to the run's unit.
+double in_run_unit(double v, const UnitWord& u, LengthUnit unit, bool& converted) {
+    const double times = unit == LengthUnit::Millimetre ? u.times_for_mm : 0;
+    const double over = unit == LengthUnit::Inch ? u.over_for_inch : 0;
+    converted = times != 0 || over != 0;
+    if (times != 0) return v * times;
+    if (over != 0) return v / over;
+    return v;
+}
+
+AnswerReading refused(const char* why) {
+    AnswerReading r{};
+    r.refusal = why;
+    return r;
+}
+
+// The number at p, with its sign; the refusal of a fault in it, or null.
+const char* read_number(const char* p, Number& n, double& v) {
+    const bool negative = *p == '-';
+    const char* digits = *p == '+' || *p == '-' ? p + 1 : p;
+    n = Number{};
+    n.end = fraction_end(digits, n);
+    n.fraction = n.end != nullptr;
+    if (!n.fraction) n.end = floating_number_end(p);
+    if (n.end[0] == ',' && is_digit(n.end[1])) return kDecimalComma;
+    if (n.fraction && fraction_too_large(n)) return kTooLarge;
+    if (n.fraction) {
+        v = n.denominator.value == 0 ? HUGE_VAL : fraction_value(n);
+        if (negative) v = -v;
+    } else {
+        v = std::strtod(std::string(p, n.end).c_str(), nullptr);
+    }
+    return nullptr;
 }
 
 } // namespace
 
-FractionReading read_fraction(const std::string& answer, double& value) {
-    bool negative;
-    Whole whole, n, d;
-    if (fraction_end(answer, negative, whole, n, d) == nullptr) return FractionReading::NotAFraction;
-    if (d.value == 0) return FractionReading::ZeroDenominator;
-    // W + N/D as (W D + N) / D: one rounding, in the division.
-    long double numerator = static_cast<long double>(whole.value) * d.value + n.value;
-    if (whole.exact && n.exact && d.exact && numerator <= kMostExact) {
-        value = static_cast<double>(numerator) / static_cast<double>(d.value);
-    } else {
-        value = static_cast<double>(numerator / d.value);
+AnswerReading read_answer_line(const std::string& answer, AnswerKind kind, LengthUnit unit) {
+    AnswerReading r{};
+    const char* p = skip_blanks(answer.c_str());
+    if (*p == '\0') {
+        r.blank = true;
+        return r;
     }
-    if (negative) value = -value;
-    return FractionReading::Value;
+    const char* q = *p == '+' || *p == '-' ? p + 1 : p;
+    if (!is_digit(*q) && !(*q == '.' && is_digit(q[1]))) return refused(kNoNumber);
+    Number n;
+    if (const char* why = read_number(p, n, r.typed)) return refused(why);
+    const char* rest = skip_blanks(n.end);
+    r.value = r.typed;
+    if (*rest != '\0') {
+        const UnitWord* u = unit_word_at(rest, kind, r.unit_word);
+        if (u == nullptr) return refused(kOneNumber);
+        if (kind == AnswerKind::Length) r.value = in_run_unit(r.typed, *u, unit, r.converted);
+    }
+    if (kind == AnswerKind::Count) {
+        const bool whole = r.value == std::floor(r.value);
+        if (!(whole && r.value >= kLeastSpokes && r.value <= kMostSpokes))
+            return refused(kSpokeCount);
+    } else if (!std::isfinite(r.value)) {
+        return refused(kNotFinite);
+    }
+    return r;
 }
 
-bool has_decimal_comma(const std::string& answer) {
-    bool negative;
-    Whole whole, n, d;
-    const char* end = fraction_end(answer, negative, whole, n, d);
-    if (end == nullptr) end = floating_number_end(answer.c_str());
-    return end != nullptr && end[0] == ',' && is_digit(end[1]);
+std::string conversion_note(const AnswerReading& reading, LengthUnit unit) {
+    char text[160];
+    if (unit == LengthUnit::Millimetre)
+        std::snprintf(text, sizeof text, "(%g %s = %.4f mm)", reading.typed,
+                      reading.unit_word.c_str(), reading.value);
+    else
+        std::snprintf(text, sizeof text, "(%g %s = %.5f in)", reading.typed,
+                      reading.unit_word.c_str(), reading.value);
+    return text;
 }

@@ -1,6 +1,8 @@
 #include "driver.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "answer_reading.h"
 #include "files/text_file.h"
@@ -21,11 +23,28 @@ void refuse(const DriverEnv& env, const char* why) {
     say(env, why);
 }
 
+// Reads the answer line the question read by the calculator's rules; false
+// (after the refusal) when it is refused.  A converted length is confirmed
+// on its own line, so that the machinist sees the value the layout uses.
+bool read_by_rules(DriverEnv& env, AnswerKind kind, double& value) {
+    const AnswerReading r = read_answer_line(env.io->last_answer, kind, env.unit);
+    if (r.refusal != nullptr) {
+        refuse(env, r.refusal);
+        return false;
+    }
+    if (r.blank) return true; // the question's default stands
+    value = r.value;
+    if (r.converted) say(env, conversion_note(r, env.unit).c_str());
+    return true;
+}
+
 void ask_spokes(DriverEnv& env, FlywheelLayout& layout) {
     for (;;) {
         vin_typed(*env.io, "Number of spokes", layout.spokes, "d", 6, "");
-        if (layout.spokes >= 2) return;
-        refuse(env, "The number of spokes must be at least 2.");
+        double count = layout.spokes;
+        if (!read_by_rules(env, AnswerKind::Count, count)) continue;
+        layout.spokes = static_cast<std::int16_t>(count);
+        return;
     }
 }
 
@@ -33,42 +52,25 @@ void ask_spokes(DriverEnv& env, FlywheelLayout& layout) {
 struct Measure {
     const char* label;
     double default_value;
-    const char* unit;
+    AnswerKind kind;
     const char* if_not_positive; // the refusal of a value of 0 or less; null for none
 };
 
-// Reads a fraction into the answer's value; the refusal, or null.
-const char* read_more(const std::string& answer, double& value) {
-    if (has_decimal_comma(answer)) return "Write decimals with a point, as in 7.5.";
-    double fraction;
-    switch (read_fraction(answer, fraction)) {
-    case FractionReading::Value:
-        value = fraction;
-        break;
-    case FractionReading::ZeroDenominator:
-        return "That value is not a finite number.";
-    case FractionReading::NotAFraction:
-        break;
-    }
-    if (!std::isfinite(value)) return "That value is not a finite number.";
-    return nullptr;
-}
-
 // A length or an angle.  Not-a-number and infinities have no place in a layout.
 void ask_measure(DriverEnv& env, const Measure& m, double& value) {
+    const char* unit = m.kind == AnswerKind::Angle ? "deg" : unit_name(env.unit);
     for (;;) {
-        vin_typed(*env.io, m.label, value, "lf", m.default_value, m.unit);
-        const char* why = read_more(env.io->last_answer, value);
-        if (why == nullptr && m.if_not_positive != nullptr && !(value > 0)) why = m.if_not_positive;
-        if (why == nullptr) return;
-        refuse(env, why);
+        vin_typed(*env.io, m.label, value, "lf", m.default_value, unit);
+        if (!read_by_rules(env, m.kind, value)) continue;
+        if (m.if_not_positive == nullptr || value > 0) return;
+        refuse(env, m.if_not_positive);
     }
 }
 
 // The offset must leave the outer hole inside its circle: at or beyond the
 // radius there is no angle that gives it.
 void ask_offset(DriverEnv& env, FlywheelLayout& layout) {
-    const Measure offset{"Offset from spoke CL to outer hole center", 0, unit_name(env.unit),
+    const Measure offset{"Offset from spoke CL to outer hole center", 0, AnswerKind::Length,
                          nullptr};
     for (;;) {
         ask_measure(env, offset, layout.d2);
@@ -87,7 +89,7 @@ bool ask_offset_or_angle(DriverEnv& env, FlywheelLayout& layout) {
         say(env, "Note: Set offset = 0 and theta2 = 7 deg for demo.");
         ask_offset(env, layout);
         if (layout.d2 != 0.0) return true;
-        ask_measure(env, {"Angle from spoke CL to outer hole center", 0, "deg", nullptr},
+        ask_measure(env, {"Angle from spoke CL to outer hole center", 0, AnswerKind::Angle, nullptr},
                     layout.theta2);
         if (layout.theta2 != 0.0) return true;
         env.alert();
@@ -124,7 +126,7 @@ void ask_layout(DriverEnv& env, FlywheelLayout& layout) {
     const LengthDefaults& d = unit_info(env.unit).defaults;
     ask_spokes(env, layout);
     for (const LengthQuestion& q : kLengthQuestions)
-        ask_measure(env, {q.label, d.*q.default_value, unit_name(env.unit), q.if_not_positive},
+        ask_measure(env, {q.label, d.*q.default_value, AnswerKind::Length, q.if_not_positive},
                     layout.*q.field);
 }
 
@@ -150,6 +152,14 @@ void show_findings(const DriverEnv& env, const Solutions& found) {
     }
 }
 
+// The reason, on standard error, as a Unix tool gives it.  The console line
+// comes first, so it is flushed before.
+void say_why(const DriverEnv& env, int error) {
+    std::fflush(env.io->out);
+    std::fprintf(env.errors, "flywheel: %s: %s\n", env.report_path,
+                 std::strerror(error != 0 ? error : EIO));
+}
+
 } // namespace
 
 int run_flywheel(DriverEnv& env) {
@@ -158,6 +168,7 @@ int run_flywheel(DriverEnv& env) {
     TextFile report = text_open(env.report_path);
     if (report.file == nullptr) {
         std::fprintf(out, "FAILED TO OPEN OUTPUT FILE: %s\n", env.report_path);
+        say_why(env, report.error);
         env.alert();
         return kReportNotWritten;
     }
@@ -179,6 +190,7 @@ int run_flywheel(DriverEnv& env) {
     if (!written) {
         // Where the closing line would have stood, after an empty line.
         std::fprintf(out, "\nFAILED TO WRITE OUTPUT FILE: %s\n", env.report_path);
+        say_why(env, report.error);
         env.alert();
         return kReportNotWritten;
     }

@@ -17,6 +17,7 @@ struct DriverEnv {
     // Called with true before the report is written and false after it is
     // closed: the platform's chance to hold back what would kill a write.
     void (*writing_report)(bool started) = nullptr;
+    std::FILE* errors = stderr; // where the reason for a failed report goes
 };
 
 // One whole run; returns the exit status.

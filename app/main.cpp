@@ -1,4 +1,6 @@
 // flywheel: the web spaces of a spoked flywheel, laid out for the rotary table.
+#include <getopt.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,7 +18,7 @@ namespace {
 constexpr const char* kReportFile = "FLYWHEEL.OUT";
 
 constexpr const char* kUsage =
-    "Usage: flywheel [--mm]\n"
+    "Usage: flywheel [--mm] [--help] [--version]\n"
     "\n"
     "Lays out the web spaces of a spoked flywheel for milling on a rotary table.\n"
     "It asks for the number of spokes, the radii of the inner and outer hole\n"
@@ -30,14 +32,15 @@ constexpr const char* kUsage =
     "gives the rotation and offset for a cut tangent to both holes when the\n"
     "search did not find them exactly.\n"
     "\n"
-    "  --mm       ask and report in millimetres (angles stay in degrees)\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  --mm        ask and report in millimetres (angles stay in degrees)\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
     "\n"
     "Exit status: 0 when the report is complete, 1 when FLYWHEEL.OUT could not be\n"
     "opened or written (or the console could not be written), 2 when the input\n"
     "ended before the offset or angle was given, 3 when the report is complete\n"
-    "but a WARNING says the layout cannot be machined as given.\n";
+    "but a WARNING says the layout cannot be machined as given, 64 when the\n"
+    "command line is wrong.\n";
 
 // A write that would raise a signal (past a file-size limit, into a FIFO
 // whose reader has gone) fails instead, and is reported like any other.
@@ -47,30 +50,68 @@ void hold_write_signals(bool held) {
 }
 
 int finish(int status) {
-    return console_written("flywheel") ? status : 1;
+    return console_written("flywheel") ? status : kReportNotWritten;
+}
+
+// What the command line asks for.
+struct Options {
+    LengthUnit unit = LengthUnit::Inch;
+    int ended = -1; // a status to end with at once (help, version, a usage error)
+};
+
+enum OptionCode { kMm = 1, kHelp = 'h', kVersion = 2 };
+
+constexpr option kOptions[] = {
+    {"mm", no_argument, nullptr, kMm},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+int usage_error() {
+    std::fputs("Try 'flywheel --help' for more information.\n", stderr);
+    return kUsageError;
+}
+
+// The options, the GNU way.  getopt_long's own messages name the program
+// as "flywheel" whatever path it was started by.  Asking for help must not
+// touch an existing report, so nothing else happens before this.
+Options read_options(int argc, char** argv) {
+    Options o;
+    char name[] = "flywheel";
+    argv[0] = name;
+    for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
+        if (c == kMm) {
+            o.unit = LengthUnit::Millimetre;
+        } else if (c == kHelp || c == kVersion) {
+            if (c == kHelp)
+                std::fputs(kUsage, stdout);
+            else
+                std::printf("flywheel %s\n", FLYWHEEL_VERSION);
+            o.ended = finish(kRunComplete);
+            return o;
+        } else {
+            o.ended = usage_error();
+            return o;
+        }
+    }
+    if (optind < argc) {
+        std::fprintf(stderr, "flywheel: unexpected argument '%s'\n", argv[optind]);
+        o.ended = usage_error();
+    }
+    return o;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     open_standard_streams();
-    LengthUnit unit = LengthUnit::Inch;
-    // Asking for help must not touch an existing report, so these come first.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return finish(0);
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("flywheel %s\n", FLYWHEEL_VERSION);
-            return finish(0);
-        }
-        if (std::strcmp(argv[i], "--mm") == 0) unit = LengthUnit::Millimetre;
-    }
+    const Options o = read_options(argc, argv);
+    if (o.ended >= 0) return o.ended;
     screen_init();
     install_exit_cleanup();
     PromptIo& console = prompt_console();
     console.asked = remember_question;
-    DriverEnv env{&console, kReportFile, alert_tone, unit, nullptr, hold_write_signals};
+    DriverEnv env{&console, kReportFile, alert_tone, o.unit, nullptr, hold_write_signals};
     std::exit(finish(run_flywheel(env)));
 }

@@ -1,15 +1,30 @@
 #include "text_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
+namespace {
+
+// The first fault is the one reported; errno is taken at the failing call.
+void fail(TextFile& out, int error) {
+    if (!out.failed) out.error = error != 0 ? error : EIO;
+    out.failed = true;
+}
+
+} // namespace
+
 TextFile text_open(const char* path) {
-    TextFile out{nullptr, false, {}};
-    if (!begin_replacement(path, SpecialFiles::WriteDirectly, out.replacement)) return out;
+    TextFile out{nullptr, false, 0, {}};
+    if (!begin_replacement(path, SpecialFiles::WriteDirectly, out.replacement)) {
+        out.error = errno;
+        return out;
+    }
     // Binary mode: the line-break translation is done here, not by the C library,
     // so that the bytes are the same whatever the host's own text convention is.
     out.file = fdopen(out.replacement.fd, "wb");
     if (out.file == nullptr) {
+        out.error = errno;
         close(out.replacement.fd);
         abandon_replacement(out.replacement);
     }
@@ -17,20 +32,21 @@ TextFile text_open(const char* path) {
 }
 
 TextFile text_attach(std::FILE* stream) {
-    return TextFile{stream, false, {}};
+    return TextFile{stream, false, 0, {}};
 }
 
 namespace {
 
 void write_bytes(TextFile& out, const char* bytes, std::size_t count) {
-    if (count != 0 && std::fwrite(bytes, 1, count, out.file) != count) out.failed = true;
+    errno = 0;
+    if (count != 0 && std::fwrite(bytes, 1, count, out.file) != count) fail(out, errno);
 }
 
 } // namespace
 
 void text_write(TextFile& out, const char* text, std::size_t length) {
     if (out.file == nullptr) {
-        out.failed = true;
+        fail(out, EBADF);
         return;
     }
     const char* end = text + length;
@@ -48,14 +64,18 @@ void text_write(TextFile& out, const char* text, std::size_t length) {
 
 bool text_close(TextFile& out) {
     if (out.file == nullptr) return false;
-    if (std::fflush(out.file) != 0 || std::ferror(out.file)) out.failed = true;
-    if (std::fclose(out.file) != 0) out.failed = true;
+    errno = 0;
+    if (std::fflush(out.file) != 0 || std::ferror(out.file)) fail(out, errno);
+    errno = 0;
+    if (std::fclose(out.file) != 0) fail(out, errno);
     out.file = nullptr;
     if (out.failed) {
         abandon_replacement(out.replacement);
         return false;
     }
-    return finish_replacement(out.replacement);
+    if (finish_replacement(out.replacement)) return true;
+    fail(out, errno);
+    return false;
 }
 
 void text_abandon(TextFile& out) {

@@ -16,11 +16,12 @@
 struct TextFile {
     std::FILE* file; // null when the file could not be opened
     bool failed;     // a write, a flush or the close went wrong
+    int error;       // errno of the first thing that went wrong; 0 when none
     Replacement replacement;
 };
 
 // Opens the file for writing, through its symbolic links; `file` is null
-// (and errno says why) when it cannot be written.
+// (and `error`, like errno, says why) when it cannot be written.
 TextFile text_open(const char* path);
 
 // Wraps an open stream (tests write to memory this way); text_close closes it.
@@ -30,7 +31,8 @@ TextFile text_attach(std::FILE* stream);
 void text_write(TextFile& out, const char* text, std::size_t length);
 
 // Flushes and closes, and puts the file in place; true when every byte
-// reached it.  On a fault the earlier file is left as it was.
+// reached it.  On a fault the earlier file is left as it was and `error`
+// says why.
 bool text_close(TextFile& out);
 
 // Closes without putting the file in place: the earlier file stays.

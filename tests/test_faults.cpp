@@ -17,75 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "launch.h"
 #include "scratch_directory.h"
 
 namespace {
 
-const std::string kDemoInput = "\n\n\n\n\n\n7\n";
 const std::string kEarlier = "an earlier report\r\n";
-
-// How the program is started: what its standard streams are, and limits.
-struct Launch {
-    std::string exe = FLYWHEEL_EXE;
-    std::vector<std::string> args = {};
-    std::string input = kDemoInput;
-    const char* stdout_to = nullptr; // a file for standard output; null: a scratch file
-    bool close_stdout = false;
-    long file_size_limit = -1; // bytes; -1 for none
-};
-
-struct Outcome {
-    int status; // 128 + signal when killed
-    std::string output, errors;
-};
-
-Outcome start(const std::string& dir, const Launch& s) {
-    const std::string in = dir + "/.in", out = dir + "/.out", err = dir + "/.err";
-    write_file(in, s.input);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int i = open(in.c_str(), O_RDONLY);
-        const int o = open(s.stdout_to != nullptr ? s.stdout_to : out.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (i < 0 || o < 0 || e < 0 || chdir(dir.c_str()) != 0) _exit(127);
-        dup2(i, 0), dup2(o, 1), dup2(e, 2);
-        close(i), close(o), close(e);
-        if (s.close_stdout) close(1);
-        if (s.file_size_limit >= 0) {
-            const rlimit limit{static_cast<rlim_t>(s.file_size_limit),
-                               static_cast<rlim_t>(s.file_size_limit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char*> argv{const_cast<char*>(s.exe.c_str())};
-        for (const std::string& a : s.args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(s.exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out),
-              read_file(err)};
-    unlink(in.c_str()), unlink(out.c_str()), unlink(err.c_str());
-    return o;
-}
-
-// The names in the directory other than the test's own files.
-std::vector<std::string> names_in(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != ".." && n != ".in" && n != ".out" && n != ".err")
-                names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class Faults : public InScratchDirectory {
   protected:
@@ -114,7 +51,7 @@ TEST_F(Faults, FlywheelScenarios) {
         {"input ends before the angle", {.input = "\n\n\n\n\n\n"}, 2, false,
          "\nNo more input: the outer hole offset or its angle was never given.\n", ""},
         {"file-size limit", {.file_size_limit = 1000}, 1, false,
-         "\nFAILED TO WRITE OUTPUT FILE: FLYWHEEL.OUT\n", ""},
+         "\nFAILED TO WRITE OUTPUT FILE: FLYWHEEL.OUT\n", "flywheel: FLYWHEEL.OUT: File too large\n"},
         {"closed standard output", {.close_stdout = true}, 0, true, "", ""},
         {"console on a full device", {.stdout_to = "/dev/full"}, 1, true, "",
          "flywheel: write error: No space left on device\n"},

@@ -129,7 +129,8 @@ TEST_F(Program, ValuesOutsideTheFormulasAreAskedAgain) {
         const char* message;
         const char* question;
     } cases[] = {
-        {"1\n", "The number of spokes must be at least 2.\n", "Number of spokes [6] ? "},
+        {"1\n", "The number of spokes must be a whole number from 2 to 32767.\n",
+         "Number of spokes [6] ? "},
         {"\n0,44\n", "Write decimals with a point, as in 7.5.\n",
          "Radius on which inner holes are located [0.44 in] ? "},
         {"\n\n-0\n", "The radius of the outer hole circle must be greater than 0.\n",
@@ -252,7 +253,8 @@ TEST_F(Program, ReportThatCannotBeOpened) {
     ASSERT_EQ(mkdir(report_path().c_str(), 0755), 0);
     ProgramRun r = run_program(dir, kDemoInput);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output, kTitle + "FAILED TO OPEN OUTPUT FILE: FLYWHEEL.OUT\n");
+    EXPECT_EQ(r.output, kTitle + "FAILED TO OPEN OUTPUT FILE: FLYWHEEL.OUT\n" +
+                            "flywheel: FLYWHEEL.OUT: Is a directory\n");
 }
 
 TEST_F(Program, ReportThatCannotBeWrittenIsAFailure) {
@@ -260,7 +262,8 @@ TEST_F(Program, ReportThatCannotBeWrittenIsAFailure) {
     ProgramRun r = run_program(dir, kDemoInput);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, kTitle + kFirstFive + kNotes + kOffsetQ + kAngleQ +
-                            "\nFAILED TO WRITE OUTPUT FILE: FLYWHEEL.OUT\n");
+                            "\nFAILED TO WRITE OUTPUT FILE: FLYWHEEL.OUT\n" +
+                            "flywheel: FLYWHEEL.OUT: No space left on device\n");
 }
 
 TEST_F(Program, HelpAndVersionLeaveTheReportAlone) {
@@ -273,12 +276,6 @@ TEST_F(Program, HelpAndVersionLeaveTheReportAlone) {
     }
     EXPECT_NE(run_program(dir, "", {"--help"}).output.find("Exit status"), std::string::npos);
     EXPECT_EQ(run_program(dir, "", {"--version"}).output.rfind("flywheel ", 0), 0u);
-}
-
-TEST_F(Program, OtherArgumentsAreIgnored) {
-    ProgramRun r = run_program(dir, kDemoInput, {"extra", "-x"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(report_path()), demo_report());
 }
 
 } // namespace
