@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Debian packages that run.sh and test.sh need, kept in one place so that
+# the two cannot drift apart, and the one way both get them.  Sourced by those
+# scripts, not run on its own.
+
+# Building and running the calculator and the drawing tool on a fresh Debian 12
+# machine: libedit lets the machinist correct an answer with the arrow keys;
+# cairo gives flywheel-draw its PDF pages and libpaper the system's paper
+# size (without those two it still builds, but writes SVG only and always
+# takes Letter paper).
+run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpaper-dev)
+
+# The tests add GoogleTest for the unit tests, tmux to drive a real terminal,
+# valgrind for the leak check, clang and its runtimes for the fuzzers, python3
+# for the check scripts, chromium to render the drawing as a user sees it,
+# poppler's tools to measure the PDF pages, and groff to format the manual
+# pages.
+# shellcheck disable=SC2034 # read by test.sh, which sources this file
+test_packages=("${run_packages[@]}" libgtest-dev tmux valgrind clang libclang-rt-dev
+               python3 chromium poppler-utils groff-base)
+
+# True when the Debian package is installed, not merely known or half removed.
+installed() {
+    local status
+    status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 1
+    [[ $status == *"install ok installed"* ]]
+}
+
+# Installs what is missing of the named packages.  Only root can do that, so
+# anyone else is told the one line to run and the script stops there, rather
+# than failing later in the build with a less helpful message.
+ensure_packages() {
+    local missing=() p
+    for p in "$@"; do
+        installed "$p" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages; install them with:"
+        echo "  sudo apt-get install -y ${missing[*]}"
+        exit 1
+    fi
+    # No questions from debconf: the scripts may run with no one at the keyboard.
+    DEBIAN_FRONTEND=noninteractive apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
