@@ -10,6 +10,7 @@
 #include "app/driver.h"
 #include "files/exit_cleanup.h"
 #include "files/process.h"
+#include "terminal/line_editor.h"
 #include "terminal/screen.h"
 #include "terminal/tone.h"
 
@@ -51,6 +52,13 @@ void hold_write_signals(bool held) {
 
 int finish(int status) {
     return console_written("flywheel") ? status : kReportNotWritten;
+}
+
+// The question waiting at a terminal: shown again after Ctrl-Z and fg, and
+// the line the line editor redraws an answer after.
+void show_question(const char* question, std::size_t length) {
+    remember_question(question, length);
+    line_editor_prompt(question, length);
 }
 
 // What the command line asks for.
@@ -112,6 +120,13 @@ int main(int argc, char** argv) {
     install_exit_cleanup();
     PromptIo& console = prompt_console();
     console.asked = remember_question;
+    static LineInput edited = line_input_from_source(line_editor_source());
+    if (line_editing_possible()) {
+        console.in = &edited;
+        console.asked = show_question;
+        hold_terminal_on_stop();
+        std::atexit(line_editor_end);
+    }
     DriverEnv env{&console, kReportFile, alert_tone, o.unit, nullptr, hold_write_signals};
     std::exit(finish(run_flywheel(env)));
 }

@@ -14,10 +14,14 @@ volatile std::sig_atomic_t have_temp = 0;
 const char* farewell = nullptr;
 volatile std::size_t farewell_length = 0;
 
+termios terminal_modes;
+volatile std::sig_atomic_t have_modes = 0;
+
 constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 void clean_up_and_end(int signal_number) {
     if (have_temp) unlink(temp_path);
+    restore_terminal_modes();
     if (farewell_length > 0) {
         const ssize_t ignored = write(STDOUT_FILENO, farewell, farewell_length);
         (void)ignored;
@@ -53,4 +57,15 @@ void set_signal_farewell(const char* bytes, std::size_t length) {
     farewell_length = 0;
     farewell = bytes;
     farewell_length = bytes != nullptr ? length : 0;
+}
+
+void set_terminal_modes(const termios* modes) {
+    have_modes = 0;
+    if (modes == nullptr) return;
+    terminal_modes = *modes;
+    have_modes = 1;
+}
+
+void restore_terminal_modes() {
+    if (have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_modes);
 }

@@ -11,7 +11,17 @@ constexpr std::size_t kMostKept = std::size_t{16} << 20;
 // Ctrl-Z: the DOS end-of-file mark.
 constexpr int kEndOfFileMark = 26;
 
+int next_line_byte(LineInput& in) {
+    if (in.pos >= in.line.size()) {
+        in.pos = 0;
+        if (!in.source.read_line(in.source.context, in.line)) in.line.clear();
+        if (in.line.empty()) return EOF;
+    }
+    return static_cast<unsigned char>(in.line[in.pos++]);
+}
+
 int next_byte(LineInput& in) {
+    if (in.source.read_line != nullptr) return next_line_byte(in);
     if (in.data == nullptr) return in.file != nullptr ? getc_unlocked(in.file) : EOF;
     if (in.pos >= in.size) return EOF;
     return static_cast<unsigned char>(in.data[in.pos++]);
@@ -25,6 +35,12 @@ LineInput line_input_from_file(std::FILE* file) {
 
 LineInput line_input_from_memory(const char* data, std::size_t size) {
     return LineInput{nullptr, data, size, 0, false};
+}
+
+LineInput line_input_from_source(LineSource source) {
+    LineInput in{nullptr, nullptr, 0, 0, false};
+    in.source = source;
+    return in;
 }
 
 bool input_ended(const LineInput& in) {

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <termios.h>
 #include <unistd.h>
 
 #include "files/exit_cleanup.h"
@@ -92,11 +93,17 @@ void reset_at_exit() {
     std::fflush(stdout);
 }
 
-// Ctrl-Z: the terminal gets its own colours back while the program is
-// stopped; once it goes on, the screen's colours and the question return.
+volatile std::sig_atomic_t colours_shown = 0;
+
+// Ctrl-Z: the terminal gets its own colours and line discipline back while
+// the program is stopped; once it goes on, the screen's colours, the modes a
+// line editor was reading in and the question that was waiting return.
 void stop_and_resume(int) {
     const int saved = errno;
-    put(kResetRendition, sizeof kResetRendition - 1);
+    termios reading;
+    const bool have_modes = tcgetattr(STDIN_FILENO, &reading) == 0;
+    restore_terminal_modes();
+    if (colours_shown) put(kResetRendition, sizeof kResetRendition - 1);
     std::signal(SIGTSTP, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
@@ -105,6 +112,7 @@ void stop_and_resume(int) {
     std::raise(SIGTSTP);
     // Continued.
     std::signal(SIGTSTP, stop_and_resume);
+    if (have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &reading);
     put(rendition, rendition_length);
     put(pending_question, pending_length);
     errno = saved;
@@ -138,8 +146,13 @@ void screen_init() {
     std::atexit(reset_at_exit);
     install_exit_cleanup();
     set_signal_farewell(kResetRendition, sizeof kResetRendition - 1);
-    std::signal(SIGTSTP, stop_and_resume);
+    colours_shown = 1;
+    hold_terminal_on_stop();
     screen_init_on(screen);
     const int n = std::snprintf(rendition, sizeof rendition, "%s", screen.rendition);
     rendition_length = n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void hold_terminal_on_stop() {
+    std::signal(SIGTSTP, stop_and_resume);
 }

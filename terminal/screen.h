@@ -38,3 +38,7 @@ void screen_init();
 
 // The question now waiting for its answer, shown again after Ctrl-Z and fg.
 void remember_question(const char* question, std::size_t length);
+
+// Ctrl-Z and fg as described above, for a console that shows no colours but
+// reads its answers through a line editor.
+void hold_terminal_on_stop();

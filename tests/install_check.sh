@@ -11,6 +11,8 @@ main() {
     "$prefix/bin/flywheel" --version | grep -q '^flywheel ' || fail "flywheel --version"
     "$prefix/bin/flywheel-draw" --version | grep -q '^flywheel-draw ' || fail "flywheel-draw --version"
     [ -f "$prefix/share/doc/flywheel/README.md" ] || fail "no README installed"
+    [ -f "$prefix/share/doc/flywheel/docs/demo-drawing.png" ] || fail "no README pictures installed"
+    check_completion "$prefix/share/bash-completion/completions"
     local page warnings
     for page in flywheel flywheel-draw; do
         [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page.1"
@@ -18,6 +20,24 @@ main() {
         [ -z "$warnings" ] || fail "$page.1: $warnings"
     done
     echo "install: ok"
+}
+
+# The completions as bash runs them: words so far in, candidates out.
+complete_words() {
+    local file=$1 function=$2
+    shift 2
+    bash -c 'source "$1"; shift; f=$1; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1));
+             "$f"; echo "${COMPREPLY[*]}"' _ "$file" "$function" "$@"
+}
+
+check_completion() {
+    local dir=$1
+    [ "$(complete_words "$dir/flywheel" _flywheel flywheel --m)" = "--mm" ] ||
+        fail "flywheel does not complete --mm"
+    [ "$(complete_words "$dir/flywheel-draw" _flywheel_draw flywheel-draw --pa)" = "--paper" ] ||
+        fail "flywheel-draw does not complete --paper"
+    [ "$(complete_words "$dir/flywheel-draw" _flywheel_draw flywheel-draw --paper "")" = "letter a4" ] ||
+        fail "flywheel-draw does not complete the paper names"
 }
 
 fail() {

@@ -53,14 +53,46 @@ report="$dir/FLYWHEEL.OUT"
 [ -s "$report" ] || fail "no report"
 head -c 22 "$report" | od -c | grep -q '\\r  \\n' || fail "the report's lines do not end in CR LF"
 
+# Correcting an answer before Enter: Left, Home and Ctrl-U edit the line, Up
+# recalls an earlier answer of this run; the report holds the corrected values.
+pane=edited
+tm new-session -d -s "$pane" -x 100 -y 40 \
+    "cd '$dir' && env -u NO_COLOR TERM=xterm-256color '$exe'; echo EXIT=\$?; sleep 60"
+wait_for "Number of spokes [6] ?"
+tm send-keys -t "$pane" 8 Left 1 Enter
+wait_for "Radius on which inner holes are located [0.44 in] ?"
+tm send-keys -t "$pane" Enter
+wait_for "Radius on which outer holes are located [1.367 in] ?"
+tm send-keys -t "$pane" 2 Enter
+wait_for "Diameter of inner holes [0.1875 in] ?"
+tm send-keys -t "$pane" 16 Home 3/ Enter
+wait_for "Diameter of outer holes [0.1875 in] ?"
+tm send-keys -t "$pane" 0.25 End BSpace BSpace 5 Enter
+wait_for "Offset from spoke CL to outer hole center [0 in] ?"
+tm send-keys -t "$pane" Enter
+wait_for "Angle from spoke CL to outer hole center [0 deg] ?"
+tm send-keys -t "$pane" Up Up Up C-u 5 Enter
+wait_for "EXIT="
+screen=$(tm capture-pane -t "$pane" -p)
+grep -qF "Number of spokes [6] ? 18" <<<"$screen" || fail "the corrected answer is not shown"
+grep -qF "Diameter of inner holes [0.1875 in] ? 3/16" <<<"$screen" || fail "Home did not edit"
+report=$(tr -d '\r' <"$dir/FLYWHEEL.OUT")
+for line in "Number of spokes = 18" "(R2) = 2.000 in" "(2*r1) = 0.188 in" "(2*r2) = 0.500 in" \
+            "(theta2) = 5.000 deg"; do
+    grep -qF -- "$line" <<<"$report" || fail "the report does not hold: $line"
+done
+
 # Ctrl-C at a question: the program ends as the signal would, colours reset.
 # The shell around it traps the signal so that it lives on to say the status.
 pane=interrupted
 tm new-session -d -s "$pane" -x 100 -y 40 \
-    "trap : INT; cd '$dir' && env -u NO_COLOR TERM=xterm-256color '$exe'; echo EXIT=\$?; sleep 60"
+    "trap : INT; cd '$dir' && env -u NO_COLOR TERM=xterm-256color '$exe'; echo EXIT=\$?;
+     stty -a | grep -q ' icanon .* echo ' && echo MODES=cooked; sleep 60"
 wait_for "Number of spokes [6] ?"
-tm send-keys -t "$pane" C-c
+tm send-keys -t "$pane" 1 C-c
 wait_for "EXIT=130"
+# The line editor's key-by-key modes went with the program.
+wait_for "MODES=cooked"
 coloured=$(tm capture-pane -t "$pane" -p -e)
 grep -qF "${esc}[39m${esc}[49mEXIT=130" <<<"$coloured" ||
     grep -qF "${esc}[0mEXIT=130" <<<"$coloured" || fail "the colours were not reset on Ctrl-C"

@@ -1,0 +1,105 @@
+// The line editor is libedit in its emacs bindings.  The question has been
+// written by the prompt routines already, so before each line the cursor
+// goes back to the start of the line and the editor writes the same
+// question over it: what the machinist sees does not change, and the editor
+// knows where the answer begins when it redraws it.
+#include "line_editor.h"
+
+#include <histedit.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "files/exit_cleanup.h"
+
+namespace {
+
+// The answers of one run are few; far more than any dialogue asks.
+constexpr int kHistorySize = 100;
+
+struct Editor {
+    EditLine* el = nullptr;
+    History* history = nullptr;
+    HistEvent event{};
+    std::string prompt;
+    bool failed = false; // the editor could not start: lines are read plainly
+};
+
+Editor editor;
+
+const char* current_prompt(EditLine*) {
+    return editor.prompt.c_str();
+}
+
+// Home and End as the usual terminals send them, beside the bindings the
+// terminal's description gives.
+constexpr const char* kHomeKeys[] = {"\033[H", "\033OH", "\033[1~", "\033[7~"};
+constexpr const char* kEndKeys[] = {"\033[F", "\033OF", "\033[4~", "\033[8~"};
+
+bool start_editor() {
+    termios cooked;
+    if (tcgetattr(STDIN_FILENO, &cooked) == 0) set_terminal_modes(&cooked);
+    editor.el = el_init("flywheel", stdin, stdout, stderr);
+    editor.history = history_init();
+    if (editor.el == nullptr || editor.history == nullptr) return false;
+    history(editor.history, &editor.event, H_SETSIZE, kHistorySize);
+    history(editor.history, &editor.event, H_SETUNIQUE, 1);
+    el_set(editor.el, EL_EDITOR, "emacs");
+    el_set(editor.el, EL_SIGNAL, 0); // the program's own handlers put the terminal back
+    el_set(editor.el, EL_PROMPT, current_prompt);
+    el_set(editor.el, EL_HIST, history, editor.history);
+    for (const char* key : kHomeKeys)
+        el_set(editor.el, EL_BIND, key, "ed-move-to-beg", nullptr);
+    for (const char* key : kEndKeys)
+        el_set(editor.el, EL_BIND, key, "ed-move-to-end", nullptr);
+    return true;
+}
+
+// Without an editor a line is read as the terminal's own line discipline
+// gives it.
+bool read_plain_line(std::string& line) {
+    line.clear();
+    for (int c; (c = std::getc(stdin)) != EOF;) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    return !line.empty();
+}
+
+bool read_edited_line(void*, std::string& line) {
+    if (editor.el == nullptr && !editor.failed) editor.failed = !start_editor();
+    if (editor.failed) return read_plain_line(line);
+    std::fputc('\r', stdout);
+    std::fflush(stdout);
+    int count = 0;
+    const char* text = el_gets(editor.el, &count);
+    if (text == nullptr || count <= 0) return false;
+    line.assign(text, static_cast<std::size_t>(count));
+    if (line.size() > 1) history(editor.history, &editor.event, H_ENTER, line.c_str());
+    return true;
+}
+
+} // namespace
+
+bool line_editing_possible() {
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+LineSource line_editor_source() {
+    return LineSource{nullptr, read_edited_line};
+}
+
+void line_editor_prompt(const char* question, std::size_t length) {
+    std::string q(question, length);
+    const std::size_t last_break = q.rfind('\n');
+    editor.prompt = last_break == std::string::npos ? q : q.substr(last_break + 1);
+}
+
+void line_editor_end() {
+    if (editor.el != nullptr) el_end(editor.el);
+    if (editor.history != nullptr) history_end(editor.history);
+    editor.el = nullptr;
+    editor.history = nullptr;
+}
