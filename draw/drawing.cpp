@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <numbers>
 
+#include "layout/geometry.h"
+
 namespace {
 
 constexpr double kLabelGap = 0.12;     // inches from the rim to the label ring
@@ -39,12 +41,18 @@ std::string setting_text(const std::vector<std::string>& listed, std::size_t i, 
     return i < listed.size() ? listed[i] : printed_decimal(setting);
 }
 
+// The angle from one spoke to the next: the inner hole stands midway, theta1
+// from each.
+double spoke_pitch(const FlywheelLayout& L) {
+    return 2 * inner_hole_angle(L.spokes);
+}
+
 void place_holes(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
-    const double pitch = 360.0 / L.spokes;
+    const double pitch = spoke_pitch(L), theta1 = inner_hole_angle(L.spokes);
     int number = 0;
     for (int k = 0; k < L.spokes; ++k) {
-        const double setting = pitch * k + pitch / 2;
+        const double setting = pitch * k + theta1;
         d.holes.push_back({scale_point(direction(setting), L.R1), L.r1, setting,
                            setting_text(d.section.inner_settings, k, setting), ++number, true});
     }
@@ -63,8 +71,9 @@ void place_holes(Drawing& d) {
 
 void place_cuts(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
-    const double pitch = 360.0 / L.spokes;
-    const Point inner = tangent_point(scale_point(direction(pitch / 2), L.R1), L.r1, L.phi);
+    const double pitch = spoke_pitch(L);
+    const Point inner =
+        tangent_point(scale_point(direction(inner_hole_angle(L.spokes)), L.R1), L.r1, L.phi);
     const Point outer = tangent_point(scale_point(direction(L.theta2), L.R2), L.r2, L.phi);
     for (int k = 0; k < L.spokes; ++k) {
         const double at = pitch * k;
@@ -91,7 +100,7 @@ void place_cuts(Drawing& d) {
 // layout whose outer holes lie inside their web space closes it.
 void place_openings(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
-    if (!(L.theta2 > 0 && L.theta2 < 180.0 / L.spokes) || L.r1 <= 0 || L.r2 <= 0) return;
+    if (!(L.theta2 > 0 && L.theta2 < inner_hole_angle(L.spokes)) || L.r1 <= 0 || L.r2 <= 0) return;
     for (int k = 0; k < L.spokes; ++k) {
         const Segment& cut_here = spoke_cut(d, k, true);
         const Segment& cut_next = spoke_cut(d, (k + 1) % L.spokes, false);
@@ -171,7 +180,7 @@ double distance_to_line(Point p, const Segment& s) {
 bool compute_drawing(const ReportSection& section, double cutter, Drawing& out,
                      std::string& error) {
     const FlywheelLayout& L = section.layout;
-    const double per_inch = section.unit == LengthUnit::Millimetre ? 25.4 : 1.0;
+    const double per_inch = unit_info(section.unit).per_inch;
     // A template is only of use for a wheel that can be made.
     if (L.spokes < 1 || L.spokes > 360) {
         error = "cannot draw " + std::to_string(L.spokes) + " spokes (1 to 360 can be drawn)";

@@ -51,7 +51,7 @@ struct SettingLabel {
 
 struct Drawing {
     ReportSection section;
-    double per_inch;                   // drawing units in an inch: 1, or 25.4 for millimetres
+    double per_inch;                   // drawing units in an inch, as the unit gives it
     double cutter;                     // the cutter's diameter; 0 when none was given
     std::vector<Hole> holes;           // inner holes first, then outer holes, as listed
     std::vector<Segment> cuts;         // two per spoke: the leading edge, then the other

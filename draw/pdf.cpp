@@ -187,16 +187,16 @@ void draw_guides(Document& doc) {
 // A check bar in each margin of a tile, and the note to print at 100 %.
 void draw_tile_checks(Document& doc) {
     const double k = doc.k;
-    const double h = doc.paper.height * k, bar = check_bar_length(k);
     Canvas& c = doc.canvas;
+    const double h = doc.paper.height * k, bar = c.unit->check_bar;
     const Point along = {1.0 * k, h - 0.3 * k};
     draw_check_bar(c, "check-x", along, false);
     text_at(doc, {along.x + bar + 0.1 * k, along.y + 0.04 * k}, 0.1 * k, Anchor::Start, false,
-            check_bar_label(k));
+            check_bar_label(*c.unit));
     const Point down = {0.3 * k, 1.0 * k};
     draw_check_bar(c, "check-y", down, true);
     c.text(c.context, Ink::Text, {down.x + 0.05 * k, down.y + bar + 0.1 * k}, 0.1 * k, 90,
-           Anchor::Start, false, false, check_bar_label(k));
+           Anchor::Start, false, false, check_bar_label(*c.unit));
     text_at(doc, {doc.paper.width * k - 1.0 * k, along.y + 0.04 * k}, 0.1 * k, Anchor::End, true,
             "Print at actual size (100 %)");
 }
@@ -335,8 +335,8 @@ bool write_pdf(std::FILE* out, const Drawing& d, const SheetInfo& info, const Pa
     cairo_t* cr = cairo_create(surface);
     Pdf pdf{cr, k};
     Document doc{cr,
-                 Canvas{&pdf, k, pdf_line, pdf_circle, pdf_disc, pdf_outline, pdf_rect, pdf_text,
-                        [](void*, const char*, bool) {}},
+                 Canvas{&pdf, &unit_info(d.section.unit), pdf_line, pdf_circle, pdf_disc,
+                        pdf_outline, pdf_rect, pdf_text, [](void*, const char*, bool) {}},
                  d, paper, k};
     if (plan.single) {
         begin_page(doc);

@@ -112,7 +112,7 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
     lines.push_back(
         "Table settings in degrees count clockwise from the spoke centre line marked 0.");
     lines.push_back(std::string("Print at actual size (100 %): both bars must measure ") +
-                    (d.section.unit == LengthUnit::Millimetre ? "25 mm." : "1 in."));
+                    unit_info(d.section.unit).check_label + ".");
     return lines;
 }
 
@@ -151,8 +151,8 @@ void draw_hole(Canvas& c, const Hole& h, Point centre) {
     const Point at = at_sheet(centre, h.centre);
     c.circle(c.context, h.inner ? Ink::InnerHole : Ink::OuterHole, at, h.radius);
     const Ink mark = h.inner ? Ink::InnerMark : Ink::OuterMark;
-    draw_crosshair(c, mark, at, h.radius + kCrossOverhang * c.per_inch);
-    c.disc(c.context, mark, at, std::min(kCentreMark * c.per_inch, h.radius / 3));
+    draw_crosshair(c, mark, at, h.radius + kCrossOverhang * c.unit->per_inch);
+    c.disc(c.context, mark, at, std::min(kCentreMark * c.unit->per_inch, h.radius / 3));
 }
 
 void draw_outline(Canvas& c, const Outline& o, Point centre) {
@@ -178,7 +178,7 @@ void draw_label(Canvas& c, const Drawing& d, const SettingLabel& l, Point centre
 // The "0" at the end of spoke 0's centre line, and an arrow showing the
 // direction in which the settings count.
 void draw_zero_mark(Canvas& c, const Drawing& d, Point centre) {
-    const double k = c.per_inch;
+    const double k = c.unit->per_inch;
     const double r = d.extent + 0.12 * k;
     c.text(c.context, Ink::Text, at_sheet(centre, {0, r}), 0.16 * k, 0, Anchor::Middle, true, true,
            "0");
@@ -196,15 +196,15 @@ void draw_zero_mark(Canvas& c, const Drawing& d, Point centre) {
     c.outline(c.context, Ink::Text, head);
 }
 
+// A length rounded up to a whole number of the unit's sheet steps.
+double round_up_sheet(double length, const UnitInfo& unit) {
+    return std::ceil(length / unit.sheet_step - 1e-9) * unit.sheet_step;
+}
+
 } // namespace
 
 const InkStyle& ink_style(Ink ink) {
     return kInks[static_cast<int>(ink)];
-}
-
-double round_up_sheet(double length, double per_inch) {
-    const double step = per_inch == 1.0 ? 0.125 : 1.0; // 1/8 in, or 1 mm
-    return std::ceil(length / step - 1e-9) * step;
 }
 
 SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
@@ -266,12 +266,12 @@ void draw_wheel(Canvas& c, const Drawing& d, Point centre) {
         if (!h.inner) continue;
         const Point dir = direction(h.setting);
         c.line(c.context, Ink::Leader, at_sheet(centre, scale_point(dir, L.R1 + L.r1)),
-               at_sheet(centre, scale_point(dir, ring - 0.03 * c.per_inch)));
+               at_sheet(centre, scale_point(dir, ring - 0.03 * c.unit->per_inch)));
     }
     for (const Hole& h : d.holes)
         draw_hole(c, h, centre);
-    draw_crosshair(c, Ink::OuterMark, centre, kWheelMark * c.per_inch);
-    c.disc(c.context, Ink::OuterMark, centre, kCentreMark * c.per_inch);
+    draw_crosshair(c, Ink::OuterMark, centre, kWheelMark * c.unit->per_inch);
+    c.disc(c.context, Ink::OuterMark, centre, kCentreMark * c.unit->per_inch);
     for (const SettingLabel& l : d.labels)
         draw_label(c, d, l, centre);
     draw_zero_mark(c, d, centre);
@@ -286,7 +286,7 @@ void draw_text_block(Canvas& c, const TextBlock& b, Point at) {
 
 void draw_findings_box(Canvas& c, const TextBlock& b, Point at, double width) {
     if (b.lines.empty()) return;
-    const double pad = kBoxPadding * c.per_inch;
+    const double pad = kBoxPadding * c.unit->per_inch;
     c.group(c.context, "findings", true);
     c.rect(c.context, Ink::Warning, at, width, block_height(b) + 2 * pad);
     TextBlock bold = b;
@@ -295,19 +295,15 @@ void draw_findings_box(Canvas& c, const TextBlock& b, Point at, double width) {
     c.group(c.context, "findings", false);
 }
 
-double check_bar_length(double per_inch) {
-    return per_inch == 1.0 ? 1.0 : 25.0; // 25 mm rather than 25.4: a length a rule shows
-}
-
-const char* check_bar_label(double per_inch) {
-    return per_inch == 1.0 ? "must measure 1 in" : "must measure 25 mm";
+std::string check_bar_label(const UnitInfo& unit) {
+    return std::string("must measure ") + unit.check_label;
 }
 
 // A filled bar, so that the length is the bar's own edge to edge, with a
 // tick across each end; `from` is the middle of its first end.
 void draw_check_bar(Canvas& c, const char* id, Point from, bool down) {
-    const double k = c.per_inch;
-    const double bar = check_bar_length(k), thick = 0.03 * k, tick = 0.08 * k;
+    const double k = c.unit->per_inch;
+    const double bar = c.unit->check_bar, thick = 0.03 * k, tick = 0.08 * k;
     c.group(c.context, id, true);
     if (down) {
         c.rect(c.context, Ink::Check, {from.x - thick / 2, from.y}, thick, bar);
@@ -325,20 +321,20 @@ void draw_check_bar(Canvas& c, const char* id, Point from, bool down) {
 
 // One bar down, its label along it, and one across under it, its label below.
 void draw_check_bars(Canvas& c, Point at) {
-    const double k = c.per_inch;
+    const double k = c.unit->per_inch;
     const Point y0 = {at.x + 0.1 * k, at.y};
     draw_check_bar(c, "check-y", y0, true);
     c.text(c.context, Ink::Text, {y0.x + 0.15 * k, y0.y}, 0.1 * k, 90, Anchor::Start, false, false,
-           check_bar_label(k));
+           check_bar_label(*c.unit));
     const Point x0 = {at.x, at.y + 1.3 * k};
     draw_check_bar(c, "check-x", x0, false);
     c.text(c.context, Ink::Text, {x0.x, x0.y + 0.25 * k}, 0.1 * k, 0, Anchor::Start, false, false,
-           check_bar_label(k));
+           check_bar_label(*c.unit));
 }
 
 void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
                     std::size_t rows, Point at) {
-    const double pitch = b.column_width + kColumnGap * c.per_inch;
+    const double pitch = b.column_width + kColumnGap * c.unit->per_inch;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t row = i % rows, column = i / rows;
         const Point p = {at.x + pitch * static_cast<double>(column),
@@ -357,7 +353,8 @@ SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d) {
     const double width = std::max({b.wheel_size, block_width(b.title), block_width(b.legend),
                                    block_width(b.findings) + 2 * kBoxPadding * k,
                                    check_bars_width(k), b.column_width});
-    s.width = round_up_sheet(width + 2 * b.margin, k);
+    const UnitInfo& unit = unit_info(d.section.unit);
+    s.width = round_up_sheet(width + 2 * b.margin, unit);
     const double inner_width = s.width - 2 * b.margin;
     const double pitch = b.column_width + kColumnGap * k;
     s.list_columns =
@@ -388,7 +385,7 @@ SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d) {
     y += block_height(b.hole_list_head);
     s.list = {b.margin, y};
     y += b.title.leading * static_cast<double>(s.list_rows);
-    s.height = round_up_sheet(y + b.margin, k);
+    s.height = round_up_sheet(y + b.margin, unit);
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing.h"
+#include "layout/units.h"
 
 // Every stroke and fill of the sheet, by purpose.
 enum class Ink : std::uint8_t {
@@ -45,7 +46,7 @@ enum class Anchor : std::uint8_t { Start, Middle, End };
 
 struct Canvas {
     void* context;
-    double per_inch; // sheet units in an inch
+    const UnitInfo* unit; // the sheet's: its size in inches, its check bar
     void (*line)(void* context, Ink ink, Point a, Point b);
     void (*circle)(void* context, Ink ink, Point centre, double radius);
     void (*disc)(void* context, Ink ink, Point centre, double radius);
@@ -92,8 +93,7 @@ double block_width(const TextBlock& b);
 double block_height(const TextBlock& b);
 
 // A check bar: 1 in long, or 25 mm in a millimetre drawing, with its label.
-double check_bar_length(double per_inch);
-const char* check_bar_label(double per_inch);
+std::string check_bar_label(const UnitInfo& unit);
 void draw_check_bar(Canvas& c, const char* id, Point from, bool down);
 
 // The check bars' block: a bar along x and a bar along y.
@@ -118,6 +118,3 @@ struct SheetLayout {
 
 SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d);
 void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetLayout& s, const Drawing& d);
-
-// A length rounded up to a whole 1/8 in (or a whole millimetre).
-double round_up_sheet(double length, double per_inch);

@@ -161,7 +161,7 @@ bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
     const SheetBlocks blocks = sheet_blocks(d, info);
     const SheetLayout layout = lay_out_sheet(blocks, d);
     Svg s{out, d.per_inch};
-    const char* unit = d.section.unit == LengthUnit::Millimetre ? "mm" : "in";
+    const char* unit = unit_name(d.section.unit);
     std::fprintf(out,
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.3f%s\" height=\"%.3f%s\" "
@@ -171,7 +171,8 @@ bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
     write_styles(s);
     std::fprintf(out, "<rect width=\"%.3f\" height=\"%.3f\" fill=\"#fff\"/>\n", layout.width,
                  layout.height);
-    Canvas c{&s,          d.per_inch, svg_line, svg_circle, svg_disc,
+    const UnitInfo* sheet_unit = &unit_info(d.section.unit);
+    Canvas c{&s,          sheet_unit, svg_line, svg_circle, svg_disc,
              svg_outline, svg_rect,   svg_text, svg_group};
     draw_sheet(c, blocks, layout, d);
     std::fputs("</svg>\n", out);
