@@ -294,7 +294,7 @@ void draw_tiles(Document& doc, const PagePlan& plan, const WheelSheet& wheel, in
 PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) {
     const double k = d.per_inch;
     PagePlan plan{};
-    plan.whole = lay_out_sheet(b, d);
+    plan.whole = place_sheet(b, d);
     const double ph = paper.height - 2 * kPageMargin;
     // The sheet carries its own margin of kPageMargin, so it fits the page
     // when it is no larger than the paper.

@@ -12,7 +12,7 @@
 // The pages a drawing takes on a paper: one, or the information pages and
 // the tiles of the wheel.
 struct PagePlan {
-    SheetLayout whole;                 // the whole sheet, as one page would hold it
+    SheetPlacement whole;              // the whole sheet, as one page would hold it
     bool single;                       // everything on one page
     int info_pages;                    // pages of the title block and the hole list
     std::vector<Tile> tiles;           // of the wheel, when not single

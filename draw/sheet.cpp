@@ -347,9 +347,9 @@ void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::siz
 // Top to bottom: the findings, the wheel (with the check bars beside it when
 // there is room), the title block, the legend and the hole list, in as many
 // columns as the sheet's width takes.
-SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d) {
+SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
     const double k = d.per_inch;
-    SheetLayout s{};
+    SheetPlacement s{};
     const double width = std::max({b.wheel_size, block_width(b.title), block_width(b.legend),
                                    block_width(b.findings) + 2 * kBoxPadding * k,
                                    check_bars_width(k), b.column_width});
@@ -389,7 +389,7 @@ SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d) {
     return s;
 }
 
-void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetLayout& s, const Drawing& d) {
+void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetPlacement& s, const Drawing& d) {
     draw_findings_box(c, b.findings, s.findings, s.width - 2 * b.margin);
     draw_wheel(c, d, s.wheel_centre);
     draw_text_block(c, b.title, s.title);

@@ -109,12 +109,12 @@ void draw_check_bars(Canvas& c, Point at);
 void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
                     std::size_t rows, Point at);
 
-// The whole sheet laid out on one page, as the SVG has it.
-struct SheetLayout {
+// Where each block of the whole sheet stands on one page, as the SVG has it.
+struct SheetPlacement {
     double width, height;
     Point findings, wheel_centre, title, legend, checks, list_head, list;
     std::size_t list_rows, list_columns;
 };
 
-SheetLayout lay_out_sheet(const SheetBlocks& b, const Drawing& d);
-void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetLayout& s, const Drawing& d);
+SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d);
+void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetPlacement& s, const Drawing& d);

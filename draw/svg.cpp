@@ -159,7 +159,7 @@ void write_styles(const Svg& s) {
 
 bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
     const SheetBlocks blocks = sheet_blocks(d, info);
-    const SheetLayout layout = lay_out_sheet(blocks, d);
+    const SheetPlacement placed = place_sheet(blocks, d);
     Svg s{out, d.per_inch};
     const char* unit = unit_name(d.section.unit);
     std::fprintf(out,
@@ -167,14 +167,14 @@ bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.3f%s\" height=\"%.3f%s\" "
                  "viewBox=\"0 0 %.3f %.3f\">\n"
                  "<title>Flywheel web spaces, full size</title>\n",
-                 layout.width, unit, layout.height, unit, layout.width, layout.height);
+                 placed.width, unit, placed.height, unit, placed.width, placed.height);
     write_styles(s);
-    std::fprintf(out, "<rect width=\"%.3f\" height=\"%.3f\" fill=\"#fff\"/>\n", layout.width,
-                 layout.height);
+    std::fprintf(out, "<rect width=\"%.3f\" height=\"%.3f\" fill=\"#fff\"/>\n", placed.width,
+                 placed.height);
     const UnitInfo* sheet_unit = &unit_info(d.section.unit);
     Canvas c{&s,          sheet_unit, svg_line, svg_circle, svg_disc,
              svg_outline, svg_rect,   svg_text, svg_group};
-    draw_sheet(c, blocks, layout, d);
+    draw_sheet(c, blocks, placed, d);
     std::fputs("</svg>\n", out);
     return std::fflush(out) == 0 && !std::ferror(out);
 }
