@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kPointsPerInch = 72;
 constexpr double kMapWidth = 3.0; // inches: the page map on the first page
+constexpr double kFootRoom = 0.3; // inches left under the hole list for the page number
 
 void set_colour(cairo_t* cr, std::uint32_t rgb) {
     cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -238,6 +239,24 @@ double map_height(const PagePlan& plan, double k) {
     return 0.25 * k + extent.y * kMapWidth / std::max(extent.x, extent.y) * k + 0.25 * k;
 }
 
+// The blocks of an information page: the first has the title blocks and the
+// page map above its rows of the hole list, later ones rows alone.
+PageContents info_page(const PagePlan& plan, bool first, std::size_t rows, double k) {
+    return {first, false, false, first ? map_height(plan, k) : 0, rows};
+}
+
+// How many rows of the hole list fit on an information page: under the blocks
+// above them, clear of the page's foot, where the page number stands.
+std::size_t rows_that_fit(const SheetBlocks& b, const PagePlan& plan, bool first,
+                          const Paper& paper, double k) {
+    const double m = kPageMargin * k;
+    const double list_top = stack_page(b, info_page(plan, first, 0, k), m, k).list;
+    const double ph = paper.height - 2 * kPageMargin;
+    const double room = ph - (list_top - m) / k - kFootRoom;
+    const double row = b.title.leading / k;
+    return room > row ? static_cast<std::size_t>(room / row) : 0;
+}
+
 void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
                      const WheelSheet& wheel, int pages) {
     const double k = doc.k, m = kPageMargin * k;
@@ -245,24 +264,18 @@ void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
     std::size_t row = 0;
     for (int page = 1; page <= plan.info_pages; ++page) {
         begin_page(doc);
-        double y = m;
-        if (page == 1) {
-            draw_findings_box(c, b.findings, {m, y}, doc.paper.width * k - 2 * m);
-            if (!b.findings.lines.empty()) y += block_height(b.findings) + 0.2 * k + b.gap;
-            draw_text_block(c, b.title, {m, y});
-            y += block_height(b.title) + b.gap;
-            draw_text_block(c, b.legend, {m, y});
-            y += block_height(b.legend) + b.gap;
-            draw_check_bars(c, {m, y});
-            y += check_bars_height(k) + b.gap;
-            draw_page_map(doc, plan, wheel, {m, y});
-            y += map_height(plan, k);
-        }
-        draw_text_block(c, b.hole_list_head, {m, y});
-        y += block_height(b.hole_list_head);
         const std::size_t rows = page == 1 ? plan.rows_first : plan.rows_more;
         const std::size_t count = std::min(rows, b.hole_rows.size() - row);
-        draw_hole_rows(c, b, row, count, std::max<std::size_t>(rows, 1), {m, y});
+        const PageStack at = stack_page(b, info_page(plan, page == 1, count, k), m, k);
+        if (page == 1) {
+            draw_findings_box(c, b.findings, {m, at.findings}, doc.paper.width * k - 2 * m);
+            draw_text_block(c, b.title, {m, at.title});
+            draw_text_block(c, b.legend, {m, at.legend});
+            draw_check_bars(c, {m, at.checks});
+            draw_page_map(doc, plan, wheel, {m, at.map});
+        }
+        draw_text_block(c, b.hole_list_head, {m, at.list_head});
+        draw_hole_rows(c, b, row, count, std::max<std::size_t>(rows, 1), {m, at.list});
         row += count;
         text_at(doc, {doc.paper.width * k / 2, doc.paper.height * k - 0.25 * k}, 0.1 * k,
                 Anchor::Middle, false, page_of(page, pages));
@@ -295,7 +308,6 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
     const double k = d.per_inch;
     PagePlan plan{};
     plan.whole = place_sheet(b, d);
-    const double ph = paper.height - 2 * kPageMargin;
     // The sheet carries its own margin of kPageMargin, so it fits the page
     // when it is no larger than the paper.
     if (plan.whole.width / k <= paper.width + 1e-9 &&
@@ -307,14 +319,8 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
     plan.tiles = plan_tiles(wheel.width / k, wheel.height / k, paper);
     // The first page: findings, title, legend, check bars and page map, then
     // as many rows of the hole list as fit; later pages rows alone.
-    double first = (block_height(b.title) + block_height(b.legend) + check_bars_height(k)) / k +
-                   3 * b.gap / k + map_height(plan, k) / k + block_height(b.hole_list_head) / k;
-    if (!b.findings.lines.empty()) first += (block_height(b.findings) + 0.2 * k + b.gap) / k;
-    const double row = b.title.leading / k;
-    const double room_first = ph - first - 0.3,
-                 room_more = ph - block_height(b.hole_list_head) / k - 0.3;
-    plan.rows_first = room_first > row ? static_cast<std::size_t>(room_first / row) : 0;
-    plan.rows_more = std::max<std::size_t>(1, static_cast<std::size_t>(room_more / row));
+    plan.rows_first = rows_that_fit(b, plan, true, paper, k);
+    plan.rows_more = std::max<std::size_t>(1, rows_that_fit(b, plan, false, paper, k));
     const std::size_t n = b.hole_rows.size();
     plan.info_pages = 1;
     if (n > plan.rows_first)

@@ -344,9 +344,33 @@ void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::siz
     }
 }
 
-// Top to bottom: the findings, the wheel (with the check bars beside it when
-// there is room), the title block, the legend and the hole list, in as many
-// columns as the sheet's width takes.
+PageStack stack_page(const SheetBlocks& b, const PageContents& page, double top, double per_inch) {
+    const double k = per_inch;
+    const bool findings = page.title_blocks && !b.findings.lines.empty();
+    const bool checks = page.title_blocks && !page.checks_beside;
+    double wheel = b.wheel_top + b.wheel_size;
+    if (page.checks_beside) wheel = std::max(wheel, b.wheel_top + check_bars_height(k));
+    double y = top;
+    const auto place = [&y](bool holds, double height, double gap) {
+        const double at = y;
+        if (holds) y += height + gap;
+        return at;
+    };
+    PageStack s{};
+    s.findings = place(findings, block_height(b.findings) + 2 * kBoxPadding * k, b.gap);
+    s.wheel = place(page.wheel, wheel, b.gap);
+    s.title = place(page.title_blocks, block_height(b.title), b.gap);
+    s.legend = place(page.title_blocks, block_height(b.legend), b.gap);
+    s.checks = place(checks, check_bars_height(k), b.gap);
+    s.map = place(page.map_height > 0, page.map_height, 0);
+    s.list_head = place(true, block_height(b.hole_list_head), 0);
+    s.list = place(true, b.title.leading * static_cast<double>(page.list_rows), 0);
+    s.bottom = y;
+    return s;
+}
+
+// The wheel and its blocks on one sheet, the hole list in as many columns as
+// the sheet's width takes; the check bars beside the wheel when there is room.
 SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
     const double k = d.per_inch;
     SheetPlacement s{};
@@ -361,31 +385,18 @@ SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
         std::max<std::size_t>(1, static_cast<std::size_t>((inner_width + kColumnGap * k) / pitch));
     s.list_rows =
         std::max<std::size_t>(1, (b.hole_rows.size() + s.list_columns - 1) / s.list_columns);
-    double y = b.margin;
-    s.findings = {b.margin, y};
-    if (!b.findings.lines.empty()) y += block_height(b.findings) + 2 * kBoxPadding * k + b.gap;
     const bool beside = inner_width - b.wheel_size >= check_bars_width(k) + b.gap;
+    const PageStack at = stack_page(b, {true, true, beside, 0, s.list_rows}, b.margin, k);
+    s.findings = {b.margin, at.findings};
     const double wheel_x = beside ? b.margin + b.wheel_size / 2 : s.width / 2;
-    s.wheel_centre = {wheel_x, y + b.wheel_top + b.wheel_size / 2};
-    if (beside) {
-        s.checks = {b.margin + b.wheel_size + b.gap, y + b.wheel_top};
-        y += std::max(b.wheel_top + b.wheel_size, b.wheel_top + check_bars_height(k)) + b.gap;
-    } else {
-        y += b.wheel_top + b.wheel_size + b.gap;
-    }
-    s.title = {b.margin, y};
-    y += block_height(b.title) + b.gap;
-    s.legend = {b.margin, y};
-    y += block_height(b.legend) + b.gap;
-    if (!beside) {
-        s.checks = {b.margin, y};
-        y += check_bars_height(k) + b.gap;
-    }
-    s.list_head = {b.margin, y};
-    y += block_height(b.hole_list_head);
-    s.list = {b.margin, y};
-    y += b.title.leading * static_cast<double>(s.list_rows);
-    s.height = round_up_sheet(y + b.margin, unit);
+    s.wheel_centre = {wheel_x, at.wheel + b.wheel_top + b.wheel_size / 2};
+    s.checks = beside ? Point{b.margin + b.wheel_size + b.gap, at.wheel + b.wheel_top}
+                      : Point{b.margin, at.checks};
+    s.title = {b.margin, at.title};
+    s.legend = {b.margin, at.legend};
+    s.list_head = {b.margin, at.list_head};
+    s.list = {b.margin, at.list};
+    s.height = round_up_sheet(at.bottom + b.margin, unit);
     return s;
 }
 

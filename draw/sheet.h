@@ -109,6 +109,29 @@ void draw_check_bars(Canvas& c, Point at);
 void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
                     std::size_t rows, Point at);
 
+// What a page holds, top to bottom: the findings, the wheel (with the check
+// bars beside it when there is room), the title block, the legend, the check
+// bars, the page map, the hole list's head and its rows.  A block the page
+// does not hold takes no room.
+struct PageContents {
+    bool title_blocks;     // findings, title, legend and check bars: not on a page of rows alone
+    bool wheel;            // the wheel at full size
+    bool checks_beside;    // the check bars stand beside the wheel, not under the legend
+    double map_height;     // the page map's; 0 on a page without it
+    std::size_t list_rows; // of the hole list, in its first column
+};
+
+// The top of each block, in sheet units from the top of the page.
+struct PageStack {
+    double findings, wheel, title, legend, checks, map, list_head, list;
+    double bottom; // under the last row of the list
+};
+
+// The blocks stacked down a page from `top`: each stands under the one before
+// it and its gap.  The sheet and every PDF page are stacked by it, so that a
+// page is measured exactly as it is drawn.
+PageStack stack_page(const SheetBlocks& b, const PageContents& page, double top, double per_inch);
+
 // Where each block of the whole sheet stands on one page, as the SVG has it.
 struct SheetPlacement {
     double width, height;
