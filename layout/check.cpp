@@ -18,7 +18,7 @@ constexpr double kLeastRotation = -90.0;
 constexpr double kMostRotation = 90.0;
 
 void add(Findings& f, FindingKind kind, double a = 0, double b = 0, double c = 0, double d = 0) {
-    if (f.count < Findings::capacity) f.items[f.count++] = Finding{kind, {a, b, c, d}};
+    add_finding(f, kind, a, b, c, d);
 }
 
 bool all_printed_values_finite(const FlywheelLayout& layout) {
@@ -66,35 +66,146 @@ double polished(const FlywheelLayout& layout, double t) {
     return std::fabs(g_lo) <= std::fabs(g_hi) ? lo : hi;
 }
 
-} // namespace
+// The gap's roots in a full turn: the two tangents common to both holes
+// with both holes on the same side, one on the spoke's side of the holes and
+// one on their far sides.
+struct Tangents {
+    int count; // 0, 1 (every rotation is one: the holes coincide) or 2
+    double roots[2];
+};
 
 // The gap is R1 sin(a1 + u) - R2 sin(a2 + u) + (r2 - r1) with u the rotation
 // in radians: A sin u + B cos u + C, or M sin(u + delta) + C.  Its roots are
 // where sin(u + delta) = -C / M.
-bool true_rotation(const FlywheelLayout& L, double near, double& phi) {
+Tangents tangents_of(const FlywheelLayout& L) {
+    Tangents t{};
     const double a1 = L.theta1 * DEG_TO_RAD, a2 = L.theta2 * DEG_TO_RAD;
     const double A = L.R1 * std::cos(a1) - L.R2 * std::cos(a2);
     const double B = L.R1 * std::sin(a1) - L.R2 * std::sin(a2);
     const double C = L.r2 - L.r1;
     const double M = std::hypot(A, B);
-    if (!std::isfinite(M) || !std::isfinite(C) || !std::isfinite(near)) return false;
+    if (!std::isfinite(M) || !std::isfinite(C)) return t;
     if (M == 0) {
-        if (C != 0) return false;
+        t.count = C == 0 ? 1 : 0;
+        return t;
+    }
+    const double s = -C / M;
+    if (std::fabs(s) > 1) return t;
+    const double delta = std::atan2(B, A), base = std::asin(s);
+    t.roots[0] = polished(L, wrapped((base - delta) / DEG_TO_RAD));
+    t.roots[1] = polished(L, wrapped((std::numbers::pi - base - delta) / DEG_TO_RAD));
+    t.count = 2;
+    return t;
+}
+
+// The cut at rotation t is the line p . n = c1 . n - r1 with n = (cos t,
+// sin t), the holes on its +n side.  It is the spoke edge when the holes lie
+// on the clockwise side of the cut followed outwards (from the hole nearer
+// the centre to the other), the web space's side; the far-side tangent has
+// them on the other.  That is the sign of (c2 - c1) x n, the radii dropping
+// out.
+bool on_spoke_side(const FlywheelLayout& L, double t) {
+    const ext dx = ext(L.R2) * sin_deg(L.theta2) - ext(L.R1) * sin_deg(L.theta1);
+    const ext dy =
+        ext(L.R2) * sin_deg(ext(90) - L.theta2) - ext(L.R1) * sin_deg(ext(90) - L.theta1);
+    const ext across = dx * sin_deg(t) - dy * sin_deg(ext(90) - t);
+    return L.R1 <= L.R2 ? across < 0 : across > 0;
+}
+
+bool in_window(double t) {
+    return t >= kLeastRotation && t <= kMostRotation;
+}
+
+// The angle between two rotations, the short way round.
+double apart(double a, double b) {
+    return std::fabs(wrapped(a - b));
+}
+
+// A point of the spoke's frame: x across the spoke centre line, y along it.
+struct Spot {
+    double x, y;
+};
+
+// The spoke edge's two tangent points, on the inner and the first outer
+// hole of web space 0, with the table turned by phi.
+struct EdgeCut {
+    Spot inner, outer;
+    double offset; // the line's distance from the centre, signed as x
+    double c, s;   // the line's normal
+};
+
+EdgeCut edge_cut(const FlywheelLayout& L, double phi) {
+    EdgeCut e{};
+    e.c = sin_deg(ext(90) - phi);
+    e.s = sin_deg(phi);
+    const Spot c1{L.R1 * sin_deg(L.theta1), L.R1 * sin_deg(ext(90) - L.theta1)};
+    const Spot c2{L.R2 * sin_deg(L.theta2), L.R2 * sin_deg(ext(90) - L.theta2)};
+    e.inner = {c1.x - L.r1 * e.c, c1.y - L.r1 * e.s};
+    e.outer = {c2.x - L.r2 * e.c, c2.y - L.r2 * e.s};
+    e.offset = table_offset(L, phi);
+    return e;
+}
+
+// Web space 0's two cuts are mirror images about its centre line (at theta1),
+// so they cross when one cut's tangent points lie on opposite sides of it.
+bool cuts_cross(const FlywheelLayout& L, const EdgeCut& e) {
+    const double wx = sin_deg(L.theta1), wy = sin_deg(ext(90) - L.theta1);
+    const double a = wx * e.inner.y - wy * e.inner.x, b = wx * e.outer.y - wy * e.outer.x;
+    return (a < 0 && b > 0) || (a > 0 && b < 0);
+}
+
+// The foot of the perpendicular from the centre lies strictly between the
+// tangent points when they lie either side of it along the line.
+bool nearest_point_on_cut(const EdgeCut& e) {
+    const double a = -e.s * e.inner.x + e.c * e.inner.y, b = -e.s * e.outer.x + e.c * e.outer.y;
+    return (a < 0 && b > 0) || (a > 0 && b < 0);
+}
+
+// Everything the check says of the spoke edge itself, whatever the search found.
+void check_spoke_edge(const FlywheelLayout& L, double tolerance, Findings& f) {
+    double phi;
+    if (!true_rotation(L, L.phi, phi)) {
+        add(f, FindingKind::NoRotation);
+        return;
+    }
+    const EdgeCut e = edge_cut(L, phi);
+    if (cuts_cross(L, e)) add(f, FindingKind::CutsCross);
+    const double reach = static_cast<double>(ext(L.R1) - L.r1);
+    if (nearest_point_on_cut(e) && std::fabs(e.offset) < ext(reach) - tolerance)
+        add(f, FindingKind::CutIntoHub, std::fabs(e.offset), reach);
+    const double miss = std::fabs(edge_gap(L, L.phi));
+    if (miss > tolerance) {
+        add(f, FindingKind::RotationMisses, L.phi, miss, phi, e.offset);
+        return;
+    }
+    // Close enough to a tangent, but perhaps to the one on the far sides.
+    const Tangents t = tangents_of(L);
+    for (int i = 0; i < t.count; ++i)
+        if (!on_spoke_side(L, t.roots[i]) && apart(L.phi, t.roots[i]) < apart(L.phi, phi))
+            return add(f, FindingKind::FarSides, L.phi, phi, e.offset);
+}
+
+// Centres 2 R2 sin(pair / 2) apart on the outer hole circle.
+double outer_pair_distance(const FlywheelLayout& L) {
+    return static_cast<double>(2 * ext(L.R2) * sin_deg(ext(L.outer_pair_angle) / 2));
+}
+
+} // namespace
+
+bool true_rotation(const FlywheelLayout& L, double near, double& phi) {
+    if (!std::isfinite(near)) return false;
+    const Tangents t = tangents_of(L);
+    if (t.count == 1) {
         phi = std::fmin(std::fmax(near, kLeastRotation), kMostRotation); // every rotation fits
         return true;
     }
-    const double s = -C / M;
-    if (std::fabs(s) > 1) return false;
-    const double delta = std::atan2(B, A), base = std::asin(s);
-    const double candidates[2] = {wrapped((base - delta) / DEG_TO_RAD),
-                                  wrapped((std::numbers::pi - base - delta) / DEG_TO_RAD)};
     bool found = false;
-    for (double t : candidates) {
-        if (t < kLeastRotation || t > kMostRotation) continue;
-        if (!found || std::fabs(t - near) < std::fabs(phi - near)) phi = t;
+    for (int i = 0; i < t.count; ++i) {
+        const double r = t.roots[i];
+        if (!in_window(r) || !on_spoke_side(L, r)) continue;
+        if (!found || std::fabs(r - near) < std::fabs(phi - near)) phi = r;
         found = true;
     }
-    if (found) phi = polished(L, phi);
     return found;
 }
 
@@ -104,21 +215,36 @@ Findings check_layout(const FlywheelLayout& L, LengthUnit unit) {
         add(f, FindingKind::NotFinite);
         return f;
     }
+    // A spoke, or a gap between holes, narrower than the cut can be trusted
+    // to is none at all.
+    const double tolerance = unit_info(unit).tolerance;
     if (L.R1 >= L.R2) add(f, FindingKind::CirclesInverted, L.R1, L.R2);
-    if (L.inner_spoke_width <= 0) add(f, FindingKind::NoInnerWidth, L.inner_spoke_width);
-    if (L.outer_spoke_width <= 0) add(f, FindingKind::NoOuterWidth, L.outer_spoke_width);
-    if (L.outer_pair_angle <= 0) add(f, FindingKind::OuterHolesCross, L.outer_pair_angle);
-    if (centre_distance(L) <= ext(L.r1) + L.r2) add(f, FindingKind::HolesOverlap);
-    double phi;
-    if (!true_rotation(L, L.phi, phi)) {
-        add(f, FindingKind::NoRotation);
-        return f;
+    if (L.inner_spoke_width <= tolerance) add(f, FindingKind::NoInnerWidth, L.inner_spoke_width);
+    if (L.outer_spoke_width <= tolerance) add(f, FindingKind::NoOuterWidth, L.outer_spoke_width);
+    if (L.outer_pair_angle <= 0) {
+        add(f, FindingKind::OuterHolesCross, L.outer_pair_angle);
+    } else {
+        const double apart_by = outer_pair_distance(L);
+        if (apart_by <= ext(L.D2) + tolerance)
+            add(f, FindingKind::OuterHolesOverlap, apart_by, L.D2);
     }
-    const double miss = std::fabs(edge_gap(L, L.phi));
-    // How far the cut may miss the outer hole's edge and still count as tangent.
-    if (miss > unit_info(unit).tolerance)
-        add(f, FindingKind::RotationMisses, L.phi, miss, phi, table_offset(L, phi));
+    if (centre_distance(L) <= ext(L.r1) + L.r2 + tolerance) add(f, FindingKind::HolesOverlap);
+    check_spoke_edge(L, tolerance, f);
     return f;
+}
+
+bool rotation_noted(const Findings& findings, double& phi) {
+    for (int i = 0; i < findings.count; ++i) {
+        const Finding& f = findings.items[i];
+        if (f.kind == FindingKind::RotationMisses) phi = f.values[2];
+        if (f.kind == FindingKind::FarSides) phi = f.values[1];
+        if (f.kind == FindingKind::RotationMisses || f.kind == FindingKind::FarSides) return true;
+    }
+    return false;
+}
+
+void add_finding(Findings& f, FindingKind kind, double a, double b, double c, double d) {
+    if (f.count < Findings::capacity) f.items[f.count++] = Finding{kind, {a, b, c, d}};
 }
 
 bool has_warning(const Findings& findings) {

@@ -121,9 +121,13 @@ def section(L):
     out.append("")
     return "\r\n".join(out) + "\r\n"
 
-def report(spokes, R1, R2, D1, D2, d2, theta2):
+def report(spokes, R1, R2, D1, D2, d2, theta2, rounded_phi=None):
+    """`rounded_phi`: the rotation the whole-degree solution rounds when the
+    layout check found the search's wrong (the report names it), else None."""
     L = dict(spokes=spokes, R1=R1, R2=R2, D1=D1, D2=D2, d2=d2, theta2=theta2)
-    exact(L); a = section(L); nearest(L); b = section(L)
+    exact(L); a = section(L)
+    if rounded_phi is not None: L['phi'] = rounded_phi
+    nearest(L); b = section(L)
     return a + "\r\n***** NEAREST INTEGRAL ANGLE SOLUTION *****\r\n\r\n" + b
 
 def random_answers():
@@ -159,6 +163,19 @@ def without_findings(report):
     return "\r\n".join(out), found
 
 
+ROUNDS = "NOTE: This solution rounds the rotation for a cut tangent to both holes (phi = "
+
+
+def rounded_rotation(report):
+    """The spoke edge's rotation that the whole-degree solution rounds, as its
+    NOTE prints it; None when it rounds the search's.  Three decimals decide
+    the whole degree unless the rotation lies within 0.0005 of a half."""
+    for line in report.split("\r\n"):
+        if line.startswith(ROUNDS):
+            return float(line[len(ROUNDS):].split(" ")[0])
+    return None
+
+
 def show_difference(ans, got, want):
     print("DIFF for", ans.replace("\n", " "))
     gl, wl = got.split("\r\n"), want.split("\r\n")
@@ -177,9 +194,10 @@ def main():
             ans, inputs = random_answers()
             subprocess.run([exe], input=ans.encode(), cwd=d, capture_output=True)
             with open(os.path.join(d, "FLYWHEEL.OUT"), "rb") as f:
-                got, found = without_findings(f.read().decode())
+                text = f.read().decode()
+            got, found = without_findings(text)
             checked += found
-            want = report(*inputs)
+            want = report(*inputs, rounded_rotation(text))
             if got != want:
                 bad += 1
                 if bad <= 3: show_difference(ans, got, want)

@@ -158,24 +158,37 @@ TEST_F(Program, FindingsOnTheConsoleAndInTheReport) {
         "NOTE: At phi = 0.000 deg the cut misses the outer hole by 0.358 in; for a cut tangent "
         "to both holes rotate the table by phi = -22.635 deg and offset it by x = -0.037 in plus "
         "half the cutter diameter.";
+    const std::string rounds =
+        "NOTE: This solution rounds the rotation for a cut tangent to both holes (phi = -22.635 "
+        "deg), not the search's (phi = 0.000 deg).";
     const std::string inner = "WARNING: The spokes have no width at the inner holes ";
     const std::string outer = "WARNING: The spokes have no width at the outer holes ";
+    const std::string overlap =
+        "WARNING: The two outer holes of a web space overlap (centres 0.215 in apart, holes "
+        "0.500 in).\n";
     const struct {
         const char* input;
         int status;
         std::string console, exact_lead, nearest_lead;
     } cases[] = {
-        {"\n\n\n\n\n\n25\n", 0, "\nExact solution:\n" + note + "\n" + kDone,
-         note + "\r\n\r\nNumber of spokes = 6\r\n", "Number of spokes = 6\r\n"},
+        {"\n\n\n\n\n\n25\n", 0,
+         "\nExact solution:\n" + note + "\nNearest integral angle solution:\n" + rounds + "\n" +
+             kDone,
+         note + "\r\n\r\nNumber of spokes = 6\r\n", rounds + "\r\n\r\nNumber of spokes = 6\r\n"},
         {"24\n\n\n0.5\n0.5\n\n3\n", 3,
          "\nExact solution:\n" + inner + "(inner spoke width -0.385 in).\n" + outer +
-             "(outer spoke width -0.357 in).\nNOTE: At phi = 0.000 deg the cut misses the outer "
-             "hole by 0.014 in; for a cut tangent to both holes rotate the table by phi = -0.870 "
-             "deg and offset it by x = -0.199 in plus half the cutter diameter.\n"
-             "Nearest integral angle solution:\n" +
-             inner + "(inner spoke width -0.357 in).\n" + outer +
-             "(outer spoke width -0.357 in).\n" + kDone,
-         inner + "(inner spoke width -0.385 in).\r\n", inner + "(inner spoke width -0.357 in).\r\n"},
+             "(outer spoke width -0.357 in).\n" + overlap + "NOTE: At phi = 0.000 deg the cut "
+             "misses the outer hole by 0.014 in; for a cut tangent to both holes rotate the table "
+             "by phi = -0.870 deg and offset it by x = -0.199 in plus half the cutter diameter.\n"
+             "Nearest integral angle solution:\n"
+             "NOTE: This solution rounds the rotation for a cut tangent to both holes (phi = "
+             "-0.870 deg), not the search's (phi = 0.000 deg).\n" +
+             inner + "(inner spoke width -0.390 in).\n" + outer +
+             "(outer spoke width -0.357 in).\n" + overlap + kDone,
+         inner + "(inner spoke width -0.385 in).\r\n",
+         "NOTE: This solution rounds the rotation for a cut tangent to both holes (phi = -0.870 "
+         "deg), not the search's (phi = 0.000 deg).\r\n" + inner +
+             "(inner spoke width -0.390 in).\r\n"},
     };
     for (const auto& c : cases) {
         ProgramRun r = run_program(dir, c.input);
