@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar of an answer: blanks, an optional sign, the number, blanks,
 // at most one unit word with an optional "." after it, blanks.  The number
 // is a decimal, "N/D", "W N/D" (any run of blanks between) or "W-N/D"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the calculator reads an answer beyond what the question's own kind
 // reads: one number (a decimal, or a fraction the way a machinist writes
 // drill and bar sizes) and at most its unit after it, or a refusal that says

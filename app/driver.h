@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator's dialogue: the title, the questions, the offset-or-angle
 // rule, both solutions checked and written to the report, and the closing
 // lines.

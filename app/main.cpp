@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // flywheel: the web spaces of a spoked flywheel, laid out for the rotary table.
 #include <getopt.h>
 

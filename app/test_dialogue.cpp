@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator's questions in-process: what each answer stores, and which
 // answers are refused and asked again.
 #include <gtest/gtest.h>

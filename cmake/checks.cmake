@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The checks beyond the plain test suite, built from this same source tree:
 # the release build with warnings as errors, the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Links only where clang has libFuzzer and the sanitizer runtimes.
 #include <cstddef>
 #include <cstdint>

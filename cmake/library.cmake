@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The project's libraries and their tests.
 #
 # A library offers other libraries only the headers it names: each is linked

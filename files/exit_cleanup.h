@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What must be undone however the program ends: a temporary file half
 // written, the terminal's colours and its line discipline (a line editor
 // reads keys one by one, without the terminal's own echo).  A signal that ends the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's standard streams, as a careful Unix program treats them.
 #pragma once
 

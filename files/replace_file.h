@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file whole: the new content goes to a temporary file beside
 // the one it replaces and is renamed onto it only once it is complete, so a
 // run that fails or is cut short leaves the earlier file as it was.

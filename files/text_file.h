@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text-mode report files.
 //
 // Reports are DOS text files on every platform: each "\n" a program writes is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes one target for a while: campaign.sh TARGET CORPUS SECONDS
 # New inputs go to a scratch directory, so the committed corpus only grows by
 # hand; an input that fails is written to the current directory as crash-*,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any conversion text with any value bytes: classification and display must
 // stay within the value's width and end.
 #include <cstdint>

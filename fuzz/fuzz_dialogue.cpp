@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as the answers to the whole dialogue: the run must end by itself,
 // with a complete report, the warning status or the ended-input status, and
 // leave nothing in its directory but the report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting a fuzz input into the pieces a target hands on.
 #pragma once
 

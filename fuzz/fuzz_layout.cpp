@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any layout record, NaN, infinities and negative spoke counts included: both
 // solutions must end and their report must be of bounded size.
 #include <cstdint>

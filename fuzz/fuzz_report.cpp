@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a report for flywheel-draw: reading must refuse what is not a
 // report with a message, and whatever it accepts must draw.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any conversion text, default, unit and answer bytes: a question must store
 // no more than its kind's width and never read past the answers.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks a machinist would make before cutting: the hole circles nested,
 // the spokes wider than nothing, the holes of a web space apart, and the
 // rotation verified on its own rather than taken from the search.

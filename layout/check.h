@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout check: what a solved record says about the wheel it lays out.
 // A WARNING names a layout that cannot be machined as given; a NOTE says the
 // rotation found is not the one that makes the cut tangent to both holes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library functions take and return doubles, so the argument of each
 // sine is the product already rounded to a double.  The difference from
 // all-double arithmetic lies in the last bits, which is enough to change a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The geometry of one web space, derived once for the solver, the layout
 // check, the report reader and the drawing, with the one arithmetic the
 // reports are made with: each formula evaluated with a 64-bit significand

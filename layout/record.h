@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The flywheel layout: the record of one web-space layout, its inputs and
 // every quantity the report prints.
 //

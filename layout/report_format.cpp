@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report's figures as they are printed, and the lists of table settings.
 #include "report_format.h"
 

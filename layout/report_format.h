@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report's lines, spelt once: flywheel writes a section from this table
 // and flywheel-draw reads one back against it, so the two cannot drift apart.
 #pragma once

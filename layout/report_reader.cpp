@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report is read strictly, line by line against the lines flywheel
 // writes: anything else is not a report, and a drawing made from a damaged
 // one would be a template for the wrong holes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a report written by flywheel back into a layout.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One section of the report: the record as labelled lines, the machining
 // instructions and the rotary-table settings of every hole.
 #include "report_writer.h"

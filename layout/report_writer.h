@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the report: each section as labelled lines, the machining
 // instructions and the table settings of every hole, led by its findings.
 #pragma once

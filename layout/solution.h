@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both solutions of a layout and what the layout check found in each.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver keeps the x87 coprocessor's extended precision: every formula is
 // evaluated with a 64-bit significand (long double on x86) and rounded to a
 // double only where a value is stored, in the record or in a working value of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver: the rotary-table rotation that brings a spoke edge parallel to
 // the mill's y axis, found by a coarse-to-fine search, and both solutions of
 // a layout built on it.

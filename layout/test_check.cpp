@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout check: each finding where it belongs, none on a sound layout,
 // and the true rotation verified against the gap itself.
 #include <gtest/gtest.h>

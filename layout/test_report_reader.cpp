@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a report back: strictly, line by line, with the lists checked
 // against the section's own figures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The length unit of a run, and everything that depends on it: its name,
 // its size in inches, how closely a cut must meet a hole, the questions'
 // defaults, and the lengths a printed template is checked and rounded by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cf.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion classifier: the kind of value a printf-like conversion
 // text describes.  Every test asks only whether a letter occurs anywhere in
 // the text: flags, width, precision, the "%" and a trailing line break play

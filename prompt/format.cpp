@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A printf-like renderer for conversion texts that come from a caller.
 //
 // A conversion text is data, not code: it may hold more directives than there

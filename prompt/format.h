@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A printf-like renderer for conversion texts that come from a caller, and
 // the conversions of values that value display and prompted entry share.
 #pragma once

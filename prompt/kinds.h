@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each value kind is in storage, in one table: the classifier's codes
 // index it, and value display and prompted entry read it.  Every kind from
 // CONV_INT upward takes digit separators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading answers a line at a time, as a DOS text stream reads them.
 #include "line_input.h"
 

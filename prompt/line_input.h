@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading answers a line at a time, as a DOS text stream reads: CR LF and LF
 // end a line alike, and a Ctrl-Z ends the input for good.  A stream, a block
 // of memory (for tests and fuzzing) or a source of whole lines (a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scanning answers as the C library's scanf conversions do, but with every
 // overflow defined: integers wrap to the low bits of their width, floating
 // numbers beyond the range become infinities.  Each returns false when no

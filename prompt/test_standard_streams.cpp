@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cf, vpr and vin as the calculator calls them: on the process's own
 // standard output and input, here a real pipe each.
 #include <gtest/gtest.h>

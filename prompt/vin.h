@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prompted value entry: "label [default unit] ? ", one answer line, and the
 // value it holds or else the default.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value display: a value as the questions show their defaults.  Integers get
 // digit separators; floating values get the least decimals that reproduce
 // them, and exponent renderings are rewritten in the engineering form (a

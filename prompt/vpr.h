@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value display: a value of any of the ten kinds as the questions show their
 // defaults, described by a printf-like conversion text.
 #pragma once

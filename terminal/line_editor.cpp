@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor is libedit in its emacs bindings.  The question has been
 // written by the prompt routines already, so before each line the cursor
 // goes back to the start of the line and the editor writes the same

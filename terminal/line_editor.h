@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line editing at a terminal: the answer can be corrected before Enter is
 // pressed (Left, Right, Home, End, Backspace, Ctrl-A, Ctrl-E, Ctrl-U), and Up
 // and Down recall this run's earlier answers.  Only for a terminal: piped

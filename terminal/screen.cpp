@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC text attributes as ECMA-48 select-graphic-rendition codes.
 #include "screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coloured text screen: a PC text-screen layer of four operations over an
 // ECMA-48 terminal, and the preparation of the screen at start.
 #pragma once

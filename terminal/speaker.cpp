@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC speaker as this machine can give it.  The timer and the speaker
 // gate are kept here as the ports would hold them; when the gate opens, the
 // tone sounds through the Linux console's tone generator, which takes the

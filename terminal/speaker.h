@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC speaker's ports and clock as this machine gives them: the console's
 // tone generator, else the terminal bell, else silence.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The alert tone, sounded the way the PC speaker is driven: timer channel 2
 // loaded with 1193180 / frequency, the speaker gate opened for the duration
 // and closed again.

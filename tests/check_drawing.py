@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The drawing as a user gets it: flywheel writes the demonstration report,
 flywheel-draw turns it into FLYWHEEL.SVG, which must be well-formed XML at
 real scale, and which a real browser must render with the holes in place.

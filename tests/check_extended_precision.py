@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The calculator against a model of its arithmetic made with exact rational
 numbers: every operation is rounded explicitly to a 64-bit significand, and
 every stored value to a double.  The model is written independently of the

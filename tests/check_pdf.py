@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The PDF template through real tools: pdfinfo gives the pages' size and
 count, pdftoppm renders them, and the check bars are measured in pixels (1 in,
 or 25 mm, within 0.2 %) on every page; on the demonstration's single page a

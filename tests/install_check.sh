@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks what a user gets: both
 # programs run from bin/, and both manual pages format without a warning.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The demonstration run under valgrind's memcheck: any error fails.
 set -euo pipefail
 valgrind=$1 exe=$2

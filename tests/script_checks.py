@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the check scripts share: a list of failed checks, running a program
 in a directory, and the demonstration's answers."""
 import subprocess

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the calculator in a real terminal (tmux) and checks what a user sees:
 # each question is on the screen before anything is typed, the answers echo,
 # the screen is yellow on green, and the colours are put back at exit and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whatever arrives on standard input, the calculator ends by itself, with a
 // complete report (status 0, or 3 when the layout check warns) or with the
 // ended-input message (status 2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator and the drawing program under real faults: a full device,
 // a file-size limit, a closed descriptor, symbolic links and devices, a
 // signal at a question.  However a run ends, an earlier report is either

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command lines of both programs, the GNU way: long options with their
 // values after "=" or as the next argument, "--" to end them, and a usage
 // error (status 64) named by getopt_long's own words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calculator as a user runs it: the built program in a directory of its
 // own, answers piped in.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a memory stream standing in for the console's output.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demonstration layout (6 spokes, R1 0.44, R2 1.367, both diameters
 // 0.1875, outer hole at 7 degrees) and its report, as a machinist checks it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: starts flywheel or flywheel-draw in a scratch directory with
 // its standard streams and limits set up, and collects what it wrote.
 #pragma once

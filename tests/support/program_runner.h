@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: runs the built calculator in a directory of its own, with the
 // given bytes as its standard input, and collects what it wrote.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: runs a report writer into memory and returns the bytes as a
 // report file holds them.
 #pragma once

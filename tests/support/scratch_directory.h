@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a fresh scratch directory for each test, and whole files.
 #pragma once
 
