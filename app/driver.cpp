@@ -166,26 +166,27 @@ void say_why(const DriverEnv& env, int error) {
 int run_flywheel(DriverEnv& env) {
     std::FILE* out = env.io->out;
     say(env, "TAPERED (OR STRAIGHT) SPOKE FLYWHEEL CALCULATIONS\n");
-    TextFile report = text_open(env.report_path);
-    if (report.file == nullptr) {
+    // The report is made only once the answers are in, so that a run ended
+    // at a question leaves nothing behind; whether it can be made is known
+    // before the first question.
+    if (!text_can_open(env.report_path)) {
+        const int why = errno;
         std::fprintf(out, "FAILED TO OPEN OUTPUT FILE: %s\n", env.report_path);
-        say_why(env, report.error);
+        say_why(env, why);
         env.alert();
         return kReportNotWritten;
     }
     FlywheelLayout layout{};
     ask_layout(env, layout);
-    if (!ask_offset_or_angle(env, layout)) {
-        text_abandon(report); // the earlier report stays as it was
-        return kInputEnded;
-    }
+    if (!ask_offset_or_angle(env, layout)) return kInputEnded; // the earlier report stays
     if (env.answered != nullptr) *env.answered = layout;
-    if (env.writing_report != nullptr) env.writing_report(true);
-    ReportSink sink{&report, to_report_file};
     const Solutions found = solve_layout(layout, env.unit);
-    write_report(sink, found, env.unit);
+    if (env.writing_report != nullptr) env.writing_report(true);
+    TextFile report = text_open(env.report_path);
+    ReportSink sink{&report, to_report_file};
+    if (report.file != nullptr) write_report(sink, found, env.unit);
     // The report counts as written only once it is closed without a fault.
-    const bool written = text_close(report);
+    const bool written = report.file != nullptr && text_close(report);
     if (env.writing_report != nullptr) env.writing_report(false);
     show_findings(env, found);
     if (!written) {

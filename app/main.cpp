@@ -44,13 +44,6 @@ constexpr const char* kUsage =
     "but a WARNING says the layout cannot be machined as given, 64 when the\n"
     "command line is wrong.\n";
 
-// A write that would raise a signal (past a file-size limit, into a FIFO
-// whose reader has gone) fails instead, and is reported like any other.
-void hold_write_signals(bool held) {
-    std::signal(SIGXFSZ, held ? SIG_IGN : SIG_DFL);
-    std::signal(SIGPIPE, held ? SIG_IGN : SIG_DFL);
-}
-
 int finish(int status) {
     return console_written("flywheel") ? status : kReportNotWritten;
 }
@@ -115,6 +108,11 @@ Options read_options(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     open_standard_streams();
+    // A write that would raise a signal (past a file-size limit, into a pipe
+    // or FIFO whose reader has gone) fails instead, and is reported like any
+    // other, for the whole run.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     const Options o = read_options(argc, argv);
     if (o.ended >= 0) return o.ended;
     screen_init();
@@ -128,6 +126,6 @@ int main(int argc, char** argv) {
         hold_terminal_on_stop();
         std::atexit(line_editor_end);
     }
-    DriverEnv env{&console, kReportFile, alert_tone, o.unit, nullptr, hold_write_signals};
+    DriverEnv env{&console, kReportFile, alert_tone, o.unit};
     std::exit(finish(run_flywheel(env)));
 }

@@ -43,32 +43,54 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-} // namespace
-
-bool begin_replacement(const char* path, SpecialFiles special, Replacement& r) {
-    r = Replacement{"", "", -1};
-    if (!follow_links(path, r.target)) return false;
-    struct stat st;
-    const bool exists = stat(r.target.c_str(), &st) == 0;
+// What the path leads to: false (errno set) when it cannot be replaced.
+bool examine(const char* path, SpecialFiles special, std::string& target, struct stat& st,
+             bool& exists) {
+    if (!follow_links(path, target)) return false;
+    exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
         errno = EISDIR;
         return false;
     }
+    if (exists && !S_ISREG(st.st_mode) && special == SpecialFiles::Refuse) {
+        errno = ENODEV;
+        return false;
+    }
+    if (exists && access(target.c_str(), W_OK) != 0) return false;
+    return true;
+}
+
+} // namespace
+
+bool check_replacement(const char* path, SpecialFiles special) {
+    std::string target;
+    struct stat st;
+    bool exists;
+    if (!examine(path, special, target, st, exists)) return false;
+    // A new file, or the temporary one beside an earlier regular file, needs
+    // a directory it may create files in.
+    if (exists && !S_ISREG(st.st_mode)) return true;
+    return access(directory_of(target).c_str(), W_OK | X_OK) == 0;
+}
+
+bool begin_replacement(const char* path, SpecialFiles special, Replacement& r) {
+    r = Replacement{"", "", -1};
+    struct stat st;
+    bool exists;
+    if (!examine(path, special, r.target, st, exists)) return false;
     if (exists && !S_ISREG(st.st_mode)) {
-        if (special == SpecialFiles::Refuse) {
-            errno = ENODEV;
-            return false;
-        }
         r.fd = open(r.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         return r.fd >= 0;
     }
-    if (exists && access(r.target.c_str(), W_OK) != 0) return false;
     std::string temp = directory_of(r.target) + "/.flywheel-XXXXXX";
     r.fd = mkostemp(temp.data(), O_CLOEXEC);
     if (r.fd < 0) return false;
     r.temp = temp;
     set_temp_file(r.temp.c_str());
     fchmod(r.fd, exists ? (st.st_mode & 07777) : new_file_mode());
+    // The replaced file's owner and group stay, where the process may give
+    // them (as root); otherwise the new file is the user's own, as any new file.
+    if (exists && fchown(r.fd, st.st_uid, st.st_gid) != 0) errno = 0;
     return true;
 }
 

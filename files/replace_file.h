@@ -17,8 +17,14 @@ enum class SpecialFiles { WriteDirectly, Refuse };
 // Opens the replacement for `path`.  A symbolic link is followed to the file
 // it names; a path that exists and is not a regular file (a device, a FIFO)
 // is written directly, or refused with ENODEV.  An existing file that cannot
-// be written is refused as opening it would be.  False with errno set.
+// be written is refused as opening it would be.  A regular file's
+// replacement gets its mode, and its owner and group where the process may
+// set them.  False with errno set.
 bool begin_replacement(const char* path, SpecialFiles special, Replacement& r);
+
+// Whether begin_replacement would succeed now, without making anything:
+// false with errno set as it would set it.
+bool check_replacement(const char* path, SpecialFiles special);
 
 // Renames the completed temporary onto the target, with the mode of the file
 // it replaces (or the mode a new file would get).  The descriptor must be

@@ -32,6 +32,10 @@ TextFile text_open(const char* path) {
     return out;
 }
 
+bool text_can_open(const char* path) {
+    return check_replacement(path, SpecialFiles::WriteDirectly);
+}
+
 TextFile text_attach(std::FILE* stream) {
     return TextFile{stream, false, 0, {}};
 }

@@ -25,6 +25,10 @@ struct TextFile {
 // (and `error`, like errno, says why) when it cannot be written.
 TextFile text_open(const char* path);
 
+// Whether the file could be opened for writing now, without making or
+// changing anything; false with errno set when it could not.
+bool text_can_open(const char* path);
+
 // Wraps an open stream (tests write to memory this way); text_close closes it.
 TextFile text_attach(std::FILE* stream);
 

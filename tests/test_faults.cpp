@@ -58,6 +58,11 @@ TEST_F(Faults, FlywheelScenarios) {
          "flywheel: write error: No space left on device\n"},
         {"help on a full device", {.args = {"--help"}, .stdout_to = "/dev/full"}, 1, false, "",
          "flywheel: write error: No space left on device\n"},
+        // The console in a file past the size limit: every write fails, the
+        // messages too (standard error is a file under the same limit), but
+        // no signal ends the run and nothing is left behind.
+        {"console past the file-size limit", {.stdout_to = ".console", .file_size_limit = 0}, 1,
+         false, "", ""},
     };
     for (const auto& c : cases) {
         write_file(report_path(), kEarlier);
@@ -72,8 +77,63 @@ TEST_F(Faults, FlywheelScenarios) {
         EXPECT_EQ(o.output.substr(o.output.size() - std::min(o.output.size(), tail.size())), tail)
             << c.name;
         EXPECT_EQ(o.errors, c.errors) << c.name;
+        unlink(".console"); // made where the test runs, before the program changes directory
         EXPECT_EQ(names_in(dir), std::vector<std::string>{"FLYWHEEL.OUT"}) << c.name;
     }
+}
+
+// The console into a pipe whose reader has gone: no SIGPIPE, the report
+// written, the failed write named and status 1.
+TEST_F(Faults, ConsoleReaderGone) {
+    write_file(report_path(), kEarlier);
+    int out[2], err[2], in[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    ASSERT_EQ(pipe(in), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0), dup2(out[1], 1), dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        execl(FLYWHEEL_EXE, FLYWHEEL_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]), close(out[1]), close(err[1]);
+    char first[5];
+    ASSERT_EQ(read(out[0], first, sizeof first), static_cast<ssize_t>(sizeof first));
+    close(out[0]); // as `head -c 5` does
+    ASSERT_EQ(write(in[1], kDemoInput.data(), kDemoInput.size()),
+              static_cast<ssize_t>(kDemoInput.size()));
+    close(in[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string errors;
+    char chunk[256];
+    for (ssize_t n; (n = read(err[0], chunk, sizeof chunk)) > 0;)
+        errors.append(chunk, static_cast<std::size_t>(n));
+    close(err[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(errors, "flywheel: write error: Broken pipe\n");
+    EXPECT_TRUE(is_demo_report(read_file(report_path())));
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"FLYWHEEL.OUT"});
+}
+
+// As root, a replaced report keeps the owner and the group of the one it
+// replaces, as well as its mode.
+TEST_F(Faults, ReplacedReportKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    write_file(report_path(), kEarlier);
+    ASSERT_EQ(chown(report_path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(report_path().c_str(), 0604), 0);
+    EXPECT_EQ(start(dir, {}).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(report_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_TRUE(is_demo_report(read_file(report_path())));
 }
 
 // A report reached through a symbolic link replaces the file it names, in
@@ -110,9 +170,10 @@ TEST_F(Faults, ReadOnlyDirectory) {
 }
 
 // A signal at a question ends the run as the signal would; the earlier
-// report and the directory are as they were.
+// report and the directory are as they were.  Nothing is made before the
+// answers are in, so not even SIGKILL leaves a temporary file.
 TEST_F(Faults, SignalAtAQuestion) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
         write_file(report_path(), kEarlier);
         int answers[2];
         ASSERT_EQ(pipe(answers), 0);
@@ -128,10 +189,11 @@ TEST_F(Faults, SignalAtAQuestion) {
             _exit(127);
         }
         close(answers[0]);
-        // Wait until the program has made its temporary report, then signal it.
-        for (int i = 0; i < 500 && names_in(dir).size() < 2; ++i)
+        // Wait until the program waits for its first answer, then signal it.
+        const std::string state = "/proc/" + std::to_string(pid) + "/wchan";
+        for (int i = 0; i < 500 && read_file(state).find("pipe") == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_EQ(names_in(dir).size(), 2u) << "the temporary report";
+        EXPECT_NE(read_file(state).find("pipe"), std::string::npos) << "waiting for an answer";
         kill(pid, sig);
         int status = 0;
         waitpid(pid, &status, 0);
