@@ -14,7 +14,7 @@
 #include "files/process.h"
 #include "files/replace_file.h"
 #include "draw/drawing.h"
-#include "draw/pages.h"
+#include "draw/paper_size.h"
 #include "draw/svg.h"
 #include "layout/exit_status.h"
 #ifdef FLYWHEEL_HAVE_PDF

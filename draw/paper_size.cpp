@@ -1,7 +1,6 @@
-#include "pages.h"
+#include "paper_size.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 
 #ifdef FLYWHEEL_HAVE_LIBPAPER
@@ -14,13 +13,6 @@ std::string lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-// How many pages of `printable` showing `overlap` twice cover `length`.
-int pages_along(double length, double printable) {
-    if (length <= printable + 1e-9) return 1;
-    const double step = printable - kTileOverlap;
-    return 1 + static_cast<int>(std::ceil((length - printable) / step - 1e-9));
 }
 
 } // namespace
@@ -47,21 +39,4 @@ Paper system_paper() {
     paperdone();
 #endif
     return paper;
-}
-
-std::vector<Tile> plan_tiles(double width, double height, const Paper& paper) {
-    const double pw = paper.width - 2 * kPageMargin, ph = paper.height - 2 * kPageMargin;
-    const int columns = pages_along(width, pw), rows = pages_along(height, ph);
-    std::vector<Tile> tiles;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            tiles.push_back({c, r, c * (pw - kTileOverlap), r * (ph - kTileOverlap), pw, ph});
-    return tiles;
-}
-
-std::string tile_name(const Tile& t) {
-    std::string letters;
-    for (int c = t.column + 1; c > 0; c = (c - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return letters + std::to_string(t.row + 1);
 }

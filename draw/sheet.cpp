@@ -25,26 +25,6 @@ constexpr double kCentreMark = 0.012;   // radius of the dot to punch
 constexpr double kWheelMark = 0.12;     // half the wheel centre's crosshair
 constexpr double kColumnGap = 0.3;
 
-// The browser and PDF tests find the holes by their colour, 0x1f5fae, and
-// keep their own copy of it (tests/script_checks.py): change both.
-constexpr InkStyle kInks[] = {
-    {"construction", 0x8a8a8a, 0.006, {0.06, 0.03}, false, 0},
-    {"centre-line", 0x8a8a8a, 0.006, {0.12, 0.03, 0.02, 0.03}, false, 0},
-    {"opening", 0x7a5c00, 0.01, {}, true, 0xfbf1c7},
-    {"cut", 0xb22222, 0.016, {}, false, 0},
-    {"cutter-path", 0xb22222, 0.008, {0.02, 0.03}, false, 0},
-    {"hole inner", 0x1f5fae, 0.01, {}, false, 0},
-    {"hole outer", 0x1f5fae, 0.01, {0.03, 0.02}, false, 0},
-    {"mark inner", 0x1f5fae, 0.006, {}, true, 0x1f5fae},
-    {"mark outer", 0x1f5fae, 0.006, {}, true, 0x1f5fae},
-    {"leader", 0x1f5fae, 0.004, {0.02, 0.02}, false, 0},
-    {"text", 0x222222, 0, {}, true, 0x222222},
-    {"inner-label", 0x1f5fae, 0, {}, true, 0x1f5fae},
-    {"check", 0x000000, 0, {}, true, 0x000000},
-    {"findings", 0xb22222, 0.03, {}, true, 0xfff4d6},
-    {"guide", 0x666666, 0.008, {}, false, 0},
-};
-
 // On the sheet: the drawing's y grows upwards, the sheet's downwards.
 Point at_sheet(Point centre, Point p) {
     return {centre.x + p.x, centre.y - p.y};
@@ -202,10 +182,6 @@ double round_up_sheet(double length, const UnitInfo& unit) {
 }
 
 } // namespace
-
-const InkStyle& ink_style(Ink ink) {
-    return kInks[static_cast<int>(ink)];
-}
 
 SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     const double k = d.per_inch;

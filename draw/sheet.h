@@ -1,63 +1,14 @@
-// The sheet: what a template shows and where, drawn through a canvas that
-// the SVG and the PDF writers each provide.  Sheet coordinates are in the
-// drawing's unit with the origin at the top left and y growing downwards.
+// The sheet: what a template shows and where.  Its blocks are measured,
+// stacked down a page, and each drawn through a canvas, in sheet coordinates
+// (the drawing's unit, the origin at the top left, y growing downwards).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "drawing.h"
 #include "layout/units.h"
-
-// Every stroke and fill of the sheet, by purpose.
-enum class Ink : std::uint8_t {
-    Construction, // hole circles
-    CentreLine,   // spoke centre lines, the 0 mark's line
-    Opening,      // the web space, filled
-    Cut,          // the spoke edges the cutter leaves
-    CutterPath,   // the cutter's centre, when its diameter is given
-    InnerHole,    // outline, solid
-    OuterHole,    // outline, dashed
-    InnerMark,    // crosshair and centre mark of an inner hole
-    OuterMark,    // of an outer hole, and of the wheel's centre
-    Leader,       // from an inner hole out to its label
-    Text,
-    InnerText, // the labels of inner holes
-    Check,     // the check bars, filled black
-    Warning,   // the box of the layout check's findings
-    Guide,     // crop and registration marks, the page map
-};
-
-// How each ink looks; the lengths are in inches, so that a line is as thick
-// on paper whatever the drawing's unit.
-struct InkStyle {
-    const char* name;     // the SVG class
-    std::uint32_t colour; // 0xRRGGBB
-    double width;         // stroke width; 0 for a fill alone
-    double dash[4];       // dash pattern, 0-terminated
-    bool filled;          // shapes are filled with `fill`
-    std::uint32_t fill;
-};
-
-const InkStyle& ink_style(Ink ink);
-
-enum class Anchor : std::uint8_t { Start, Middle, End };
-
-struct Canvas {
-    void* context;
-    const UnitInfo* unit; // the sheet's: its size in inches, its check bar
-    void (*line)(void* context, Ink ink, Point a, Point b);
-    void (*circle)(void* context, Ink ink, Point centre, double radius);
-    void (*disc)(void* context, Ink ink, Point centre, double radius);
-    void (*outline)(void* context, Ink ink, const Outline& outline); // sheet coordinates
-    void (*rect)(void* context, Ink ink, Point corner, double width, double height);
-    // Text with its baseline's anchor at `at`, turned `rotation` degrees
-    // clockwise about it; `central` sets the middle of the letters there.
-    void (*text)(void* context, Ink ink, Point at, double size, double rotation, Anchor anchor,
-                 bool central, bool bold, const std::string& text);
-    void (*group)(void* context, const char* id, bool begin); // named for the tests; may be null
-};
 
 // What the title block tells beyond the report.
 struct SheetInfo {

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <string>
 
+#include "draw/canvas.h"
+
 namespace {
 
 struct Svg {
@@ -171,9 +173,20 @@ bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
     write_styles(s);
     std::fprintf(out, "<rect width=\"%.3f\" height=\"%.3f\" fill=\"#fff\"/>\n", placed.width,
                  placed.height);
-    const UnitInfo* sheet_unit = &unit_info(d.section.unit);
-    Canvas c{&s,          sheet_unit, svg_line, svg_circle, svg_disc,
-             svg_outline, svg_rect,   svg_text, svg_group};
+    // One sheet: no pages, no views.
+    Canvas c{.context = &s,
+             .unit = &unit_info(d.section.unit),
+             .line = svg_line,
+             .circle = svg_circle,
+             .disc = svg_disc,
+             .outline = svg_outline,
+             .rect = svg_rect,
+             .text = svg_text,
+             .group = svg_group,
+             .begin_page = nullptr,
+             .end_page = nullptr,
+             .begin_view = nullptr,
+             .end_view = nullptr};
     draw_sheet(c, blocks, placed, d);
     std::fputs("</svg>\n", out);
     return std::fflush(out) == 0 && !std::ferror(out);

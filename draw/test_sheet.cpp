@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "canvas.h"
 #include "demo_layout.h"
 #include "drawing.h"
-#include "pages.h"
+#include "pagination.h"
+#include "paper_size.h"
 #ifdef FLYWHEEL_HAVE_PDF
 #include "draw/pdf.h"
 #endif
@@ -19,8 +23,9 @@
 
 namespace {
 
-ReportSection section_of(FlywheelLayout layout, bool nearest = false) {
-    const std::string report = report_for(layout);
+ReportSection section_of(FlywheelLayout layout, bool nearest = false,
+                         LengthUnit unit = LengthUnit::Inch) {
+    const std::string report = report_for(layout, unit);
     ReportSection s;
     std::string error;
     EXPECT_TRUE(parse_report(report, "FLYWHEEL.OUT", nearest, s, error)) << error;
@@ -77,7 +82,6 @@ TEST(Tiles, CoverTheDrawingWithTheOverlap) {
     EXPECT_EQ(tile_name({26, 0, 0, 0, 0, 0}), "AA1");
 }
 
-#ifdef FLYWHEEL_HAVE_PDF
 TEST(Pages, OnePageForTheDemoTilesForALargeWheel) {
     const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
     for (const Paper& paper : {kLetter, kA4}) {
@@ -88,6 +92,150 @@ TEST(Pages, OnePageForTheDemoTilesForALargeWheel) {
         EXPECT_FALSE(large.single);
         EXPECT_GT(large.tiles.size(), 4u);
         EXPECT_GE(large.info_pages, 1);
+    }
+}
+
+// A canvas that keeps what the pages are made of: how they are begun and
+// ended, the tiles' views, and every text with the page it stands on.
+struct PageRecord {
+    int begun = 0, ended = 0, views_open = 0;
+    bool misplaced = false; // drawn off a page, a page begun inside one, a view left open
+    struct View {
+        int page;
+        Point corner;
+        double width, height;
+        Point from;
+    };
+    std::vector<View> views;
+    struct Text {
+        int page;
+        bool in_view;
+        Point at;
+        std::string text;
+    };
+    std::vector<Text> texts;
+};
+
+PageRecord& record_of(void* context) {
+    return *static_cast<PageRecord*>(context);
+}
+
+void drawn(void* context) {
+    PageRecord& r = record_of(context);
+    if (r.begun == r.ended) r.misplaced = true;
+}
+
+Canvas recording_canvas(PageRecord& r, const Drawing& d) {
+    return {.context = &r,
+            .unit = &unit_info(d.section.unit),
+            .line = [](void* c, Ink, Point, Point) { drawn(c); },
+            .circle = [](void* c, Ink, Point, double) { drawn(c); },
+            .disc = [](void* c, Ink, Point, double) { drawn(c); },
+            .outline = [](void* c, Ink, const Outline&) { drawn(c); },
+            .rect = [](void* c, Ink, Point, double, double) { drawn(c); },
+            .text =
+                [](void* c, Ink, Point at, double, double, Anchor, bool, bool,
+                   const std::string& text) {
+                    drawn(c);
+                    PageRecord& r = record_of(c);
+                    r.texts.push_back({r.begun, r.views_open > 0, at, text});
+                },
+            .group = [](void*, const char*, bool) {},
+            .begin_page =
+                [](void* c) {
+                    PageRecord& r = record_of(c);
+                    if (r.begun != r.ended) r.misplaced = true;
+                    ++r.begun;
+                },
+            .end_page =
+                [](void* c) {
+                    PageRecord& r = record_of(c);
+                    if (r.views_open != 0) r.misplaced = true;
+                    ++r.ended;
+                },
+            .begin_view =
+                [](void* c, Point corner, double width, double height, Point from) {
+                    drawn(c);
+                    PageRecord& r = record_of(c);
+                    ++r.views_open;
+                    r.views.push_back({r.begun, corner, width, height, from});
+                },
+            .end_view = [](void* c) { --record_of(c).views_open; }};
+}
+
+// The pages drawn are the pages planned: each tile's page shows its own part
+// of the wheel within the printable area, and every row of the hole list is
+// printed once, in machining order, on the information pages, clear of the
+// page's margins.
+TEST(Pages, DrawnAsPlannedEveryHoleRowOnce) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 90};
+    for (LengthUnit unit : {LengthUnit::Inch, LengthUnit::Millimetre}) {
+        const double k = unit_info(unit).per_inch;
+        // 36 spokes: 108 holes, more rows than one page holds.
+        Drawing d;
+        std::string error;
+        ASSERT_TRUE(compute_drawing(
+            section_of(inputs(36, 12 * k, 20 * k, 1 * k, 1.5 * k, 2), false, unit), 0, d, error))
+            << error;
+        for (const Paper& paper : {kLetter, kA4}) {
+            const SheetBlocks blocks = sheet_blocks(d, info);
+            const PagePlan plan = plan_pages(blocks, d, paper);
+            ASSERT_FALSE(plan.single);
+            ASSERT_GT(plan.info_pages, 1) << paper.name;
+            PageRecord r;
+            Canvas c = recording_canvas(r, d);
+            draw_pages(c, d, info, paper);
+            const int pages = plan.info_pages + static_cast<int>(plan.tiles.size());
+            EXPECT_EQ(r.begun, pages);
+            EXPECT_EQ(r.ended, pages);
+            EXPECT_FALSE(r.misplaced);
+            const double m = kPageMargin * k;
+            ASSERT_EQ(r.views.size(), plan.tiles.size());
+            for (std::size_t i = 0; i < plan.tiles.size(); ++i) {
+                const Tile& t = plan.tiles[i];
+                const PageRecord::View& v = r.views[i];
+                EXPECT_EQ(v.page, plan.info_pages + static_cast<int>(i) + 1);
+                EXPECT_DOUBLE_EQ(v.corner.x, m);
+                EXPECT_DOUBLE_EQ(v.corner.y, m);
+                EXPECT_NEAR(v.width, (paper.width - 2 * kPageMargin) * k, 1e-9);
+                EXPECT_NEAR(v.height, (paper.height - 2 * kPageMargin) * k, 1e-9);
+                EXPECT_DOUBLE_EQ(v.from.x, t.x * k);
+                EXPECT_DOUBLE_EQ(v.from.y, t.y * k);
+            }
+            std::vector<std::string> rows;
+            for (const PageRecord::Text& t : r.texts) {
+                if (std::find(blocks.hole_rows.begin(), blocks.hole_rows.end(), t.text) ==
+                    blocks.hole_rows.end())
+                    continue;
+                rows.push_back(t.text);
+                EXPECT_LE(t.page, plan.info_pages) << t.text;
+                EXPECT_FALSE(t.in_view) << t.text;
+                EXPECT_GE(t.at.y, m) << t.text;
+                EXPECT_LE(t.at.y, (paper.height - kPageMargin) * k) << t.text;
+            }
+            EXPECT_EQ(rows, blocks.hole_rows) << paper.name;
+        }
+    }
+}
+
+#ifdef FLYWHEEL_HAVE_PDF
+// The PDF holds the pages planned: one for the demonstration, the information
+// pages and the tiles for a large wheel.
+TEST(Pages, PdfHoldsThePlannedPages) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    for (const FlywheelLayout& layout : {demo_inputs(), inputs(8, 12, 20, 1, 1.5, 5)}) {
+        const Drawing d = drawing_of(layout);
+        const PagePlan plan = plan_pages(sheet_blocks(d, info), d, kLetter);
+        const int pages = plan.single ? 1 : plan.info_pages + static_cast<int>(plan.tiles.size());
+        char* data = nullptr;
+        std::size_t size = 0;
+        std::FILE* out = open_memstream(&data, &size);
+        ASSERT_TRUE(write_pdf(out, d, info, kLetter));
+        std::fclose(out);
+        const std::string pdf(data, size);
+        std::free(data);
+        EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        EXPECT_NE(pdf.find("/Count " + std::to_string(pages) + "\n"), std::string::npos) << pages;
     }
 }
 #endif

@@ -1,0 +1,251 @@
+// Pagination: which pages a template takes on a paper, and what each shows.
+// The sheet's blocks and the wheel are drawn through the canvas in page
+// coordinates (the drawing's unit from the page's top left corner), so every
+// page draws exactly as the sheet does.
+#include "pagination.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMapWidth = 3.0; // inches: the page map on the first page
+constexpr double kFootRoom = 0.3; // inches left under the hole list for the page number
+
+// How many pages of `printable`, each showing kTileOverlap of the last again,
+// cover `length`.
+int pages_along(double length, double printable) {
+    if (length <= printable + 1e-9) return 1;
+    const double step = printable - kTileOverlap;
+    return 1 + static_cast<int>(std::ceil((length - printable) / step - 1e-9));
+}
+
+// The wheel alone, with room round it: what the tiles cover.
+struct WheelSheet {
+    double width, height; // drawing units
+    Point centre;
+};
+
+WheelSheet wheel_sheet(const SheetBlocks& b) {
+    WheelSheet w{};
+    w.width = b.wheel_size + 2 * b.gap;
+    w.height = b.wheel_top + b.wheel_size + 2 * b.gap;
+    w.centre = {w.width / 2, b.gap + b.wheel_top + b.wheel_size / 2};
+    return w;
+}
+
+// One template's pages: what they are drawn on and of, and on what paper.
+struct Document {
+    Canvas& canvas;
+    const Drawing& d;
+    const Paper& paper;
+    double k; // drawing units per inch
+};
+
+void begin_page(Document& doc) {
+    doc.canvas.begin_page(doc.canvas.context);
+}
+
+void end_page(Document& doc) {
+    doc.canvas.end_page(doc.canvas.context);
+}
+
+void text_at(Document& doc, Point at, double size, Anchor anchor, bool bold,
+             const std::string& text) {
+    doc.canvas.text(doc.canvas.context, Ink::Text, at, size, 0, anchor, false, bold, text);
+}
+
+// Crop marks along the printable area's edges and a registration target
+// beyond each corner: trim one page at its marks and lay it on the next.
+void draw_guides(Document& doc) {
+    const double k = doc.k, m = kPageMargin * k;
+    const double w = doc.paper.width * k, h = doc.paper.height * k;
+    Canvas& c = doc.canvas;
+    const Point corners[4] = {{m, m}, {w - m, m}, {m, h - m}, {w - m, h - m}};
+    for (const Point& p : corners) {
+        const double sx = p.x < w / 2 ? -1 : 1, sy = p.y < h / 2 ? -1 : 1;
+        c.line(c.context, Ink::Guide, {p.x + sx * 0.05 * k, p.y}, {p.x + sx * 0.3 * k, p.y});
+        c.line(c.context, Ink::Guide, {p.x, p.y + sy * 0.05 * k}, {p.x, p.y + sy * 0.3 * k});
+        const Point target = {p.x + sx * 0.25 * k, p.y + sy * 0.25 * k};
+        c.circle(c.context, Ink::Guide, target, 0.06 * k);
+        c.line(c.context, Ink::Guide, {target.x - 0.1 * k, target.y},
+               {target.x + 0.1 * k, target.y});
+        c.line(c.context, Ink::Guide, {target.x, target.y - 0.1 * k},
+               {target.x, target.y + 0.1 * k});
+    }
+}
+
+// A check bar in each margin of a tile, and the note to print at 100 %.
+void draw_tile_checks(Document& doc) {
+    const double k = doc.k;
+    Canvas& c = doc.canvas;
+    const double h = doc.paper.height * k, bar = c.unit->check_bar;
+    const Point along = {1.0 * k, h - 0.3 * k};
+    draw_check_bar(c, "check-x", along, false);
+    text_at(doc, {along.x + bar + 0.1 * k, along.y + 0.04 * k}, 0.1 * k, Anchor::Start, false,
+            check_bar_label(*c.unit));
+    const Point down = {0.3 * k, 1.0 * k};
+    draw_check_bar(c, "check-y", down, true);
+    c.text(c.context, Ink::Text, {down.x + 0.05 * k, down.y + bar + 0.1 * k}, 0.1 * k, 90,
+           Anchor::Start, false, false, check_bar_label(*c.unit));
+    text_at(doc, {doc.paper.width * k - 1.0 * k, along.y + 0.04 * k}, 0.1 * k, Anchor::End, true,
+            "Print at actual size (100 %)");
+}
+
+std::string page_of(int page, int pages) {
+    return "page " + std::to_string(page) + " of " + std::to_string(pages);
+}
+
+// The rectangle the tiles cover, in inches: a little more than the wheel's.
+Point tiles_extent(const PagePlan& plan) {
+    Point e{0, 0};
+    for (const Tile& t : plan.tiles)
+        e = {std::max(e.x, t.x + t.width), std::max(e.y, t.y + t.height)};
+    return e;
+}
+
+void draw_page_map(Document& doc, const PagePlan& plan, const WheelSheet& wheel, Point at) {
+    const double k = doc.k;
+    const Point extent = tiles_extent(plan);
+    const double scale = kMapWidth / std::max(extent.x, extent.y) * k; // drawing units per inch
+    Canvas& c = doc.canvas;
+    text_at(doc, {at.x, at.y + 0.12 * k}, 0.12 * k, Anchor::Start, true,
+            "Page map: the wheel's tiles, as they lie");
+    const Point o = {at.x, at.y + 0.25 * k};
+    c.rect(c.context, Ink::Construction, o, wheel.width / k * scale, wheel.height / k * scale);
+    for (std::size_t i = 0; i < plan.tiles.size(); ++i) {
+        const Tile& t = plan.tiles[i];
+        const Point corner = {o.x + t.x * scale, o.y + t.y * scale};
+        c.rect(c.context, Ink::Guide, corner, t.width * scale, t.height * scale);
+        text_at(doc, {corner.x + 0.05 * k, corner.y + 0.15 * k}, 0.1 * k, Anchor::Start, false,
+                tile_name(t) + " (" + std::to_string(plan.info_pages + static_cast<int>(i) + 1) +
+                    ")");
+    }
+}
+
+double map_height(const PagePlan& plan, double k) {
+    if (plan.single) return 0;
+    const Point extent = tiles_extent(plan);
+    return 0.25 * k + extent.y * kMapWidth / std::max(extent.x, extent.y) * k + 0.25 * k;
+}
+
+// The blocks of an information page: the first has the title blocks and the
+// page map above its rows of the hole list, later ones rows alone.
+PageContents info_page(const PagePlan& plan, bool first, std::size_t rows, double k) {
+    return {first, false, false, first ? map_height(plan, k) : 0, rows};
+}
+
+// How many rows of the hole list fit on an information page: under the blocks
+// above them, clear of the page's foot, where the page number stands.
+std::size_t rows_that_fit(const SheetBlocks& b, const PagePlan& plan, bool first,
+                          const Paper& paper, double k) {
+    const double m = kPageMargin * k;
+    const double list_top = stack_page(b, info_page(plan, first, 0, k), m, k).list;
+    const double ph = paper.height - 2 * kPageMargin;
+    const double room = ph - (list_top - m) / k - kFootRoom;
+    const double row = b.title.leading / k;
+    return room > row ? static_cast<std::size_t>(room / row) : 0;
+}
+
+void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
+                     const WheelSheet& wheel, int pages) {
+    const double k = doc.k, m = kPageMargin * k;
+    Canvas& c = doc.canvas;
+    std::size_t row = 0;
+    for (int page = 1; page <= plan.info_pages; ++page) {
+        begin_page(doc);
+        const std::size_t rows = page == 1 ? plan.rows_first : plan.rows_more;
+        const std::size_t count = std::min(rows, b.hole_rows.size() - row);
+        const PageStack at = stack_page(b, info_page(plan, page == 1, count, k), m, k);
+        if (page == 1) {
+            draw_findings_box(c, b.findings, {m, at.findings}, doc.paper.width * k - 2 * m);
+            draw_text_block(c, b.title, {m, at.title});
+            draw_text_block(c, b.legend, {m, at.legend});
+            draw_check_bars(c, {m, at.checks});
+            draw_page_map(doc, plan, wheel, {m, at.map});
+        }
+        draw_text_block(c, b.hole_list_head, {m, at.list_head});
+        draw_hole_rows(c, b, row, count, std::max<std::size_t>(rows, 1), {m, at.list});
+        row += count;
+        text_at(doc, {doc.paper.width * k / 2, doc.paper.height * k - 0.25 * k}, 0.1 * k,
+                Anchor::Middle, false, page_of(page, pages));
+        end_page(doc);
+    }
+}
+
+void draw_tiles(Document& doc, const PagePlan& plan, const WheelSheet& wheel, int pages) {
+    const double k = doc.k, m = kPageMargin * k;
+    for (std::size_t i = 0; i < plan.tiles.size(); ++i) {
+        const Tile& t = plan.tiles[i];
+        begin_page(doc);
+        Canvas& c = doc.canvas;
+        c.begin_view(c.context, {m, m}, t.width * k, t.height * k, {t.x * k, t.y * k});
+        draw_wheel(c, doc.d, wheel.centre);
+        c.end_view(c.context);
+        draw_guides(doc);
+        draw_tile_checks(doc);
+        text_at(doc, {doc.paper.width * k / 2, 0.3 * k}, 0.12 * k, Anchor::Middle, true,
+                tile_name(t) + ", " + page_of(plan.info_pages + static_cast<int>(i) + 1, pages));
+        end_page(doc);
+    }
+}
+
+} // namespace
+
+std::vector<Tile> plan_tiles(double width, double height, const Paper& paper) {
+    const double pw = paper.width - 2 * kPageMargin, ph = paper.height - 2 * kPageMargin;
+    const int columns = pages_along(width, pw), rows = pages_along(height, ph);
+    std::vector<Tile> tiles;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            tiles.push_back({c, r, c * (pw - kTileOverlap), r * (ph - kTileOverlap), pw, ph});
+    return tiles;
+}
+
+std::string tile_name(const Tile& t) {
+    std::string letters;
+    for (int c = t.column + 1; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(t.row + 1);
+}
+
+PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) {
+    const double k = d.per_inch;
+    PagePlan plan{};
+    plan.whole = place_sheet(b, d);
+    // The sheet carries its own margin of kPageMargin, so it fits the page
+    // when it is no larger than the paper.
+    if (plan.whole.width / k <= paper.width + 1e-9 &&
+        plan.whole.height / k <= paper.height + 1e-9) {
+        plan.single = true;
+        return plan;
+    }
+    const WheelSheet wheel = wheel_sheet(b);
+    plan.tiles = plan_tiles(wheel.width / k, wheel.height / k, paper);
+    // The first page: findings, title, legend, check bars and page map, then
+    // as many rows of the hole list as fit; later pages rows alone.
+    plan.rows_first = rows_that_fit(b, plan, true, paper, k);
+    plan.rows_more = std::max<std::size_t>(1, rows_that_fit(b, plan, false, paper, k));
+    const std::size_t n = b.hole_rows.size();
+    plan.info_pages = 1;
+    if (n > plan.rows_first)
+        plan.info_pages +=
+            static_cast<int>((n - plan.rows_first + plan.rows_more - 1) / plan.rows_more);
+    return plan;
+}
+
+void draw_pages(Canvas& c, const Drawing& d, const SheetInfo& info, const Paper& paper) {
+    const SheetBlocks blocks = sheet_blocks(d, info);
+    const PagePlan plan = plan_pages(blocks, d, paper);
+    Document doc{c, d, paper, d.per_inch};
+    if (plan.single) {
+        begin_page(doc);
+        draw_sheet(c, blocks, plan.whole, d);
+        end_page(doc);
+        return;
+    }
+    const WheelSheet wheel = wheel_sheet(blocks);
+    const int pages = plan.info_pages + static_cast<int>(plan.tiles.size());
+    draw_info_pages(doc, blocks, plan, wheel, pages);
+    draw_tiles(doc, plan, wheel, pages);
+}

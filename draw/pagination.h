@@ -1,0 +1,49 @@
+// The pages a template is printed on, at full size on a real paper: one page
+// when it fits, otherwise information pages with the title block, the page
+// map and the hole list, then tiles of the wheel that overlap and line up by
+// their marks.  All of it is drawn through a canvas that has pages.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "drawing.h"
+#include "paper_size.h"
+#include "sheet.h"
+
+// What is printed on a page, at least this far from every edge (inches).
+inline constexpr double kPageMargin = 0.5;
+// Neighbouring tiles show this much of the drawing twice, to line them up by.
+inline constexpr double kTileOverlap = 0.5;
+
+// One page's part of a drawing too large for one page: the rectangle of the
+// drawing it shows, in the drawing's inches from its top left corner.
+struct Tile {
+    int column, row; // from 0; the column is the letter of "B2", the row its number
+    double x, y, width, height;
+};
+
+// The tiles that cover a drawing of `width` by `height` inches, row by row:
+// each shows the page's printable area, and neighbours overlap by
+// kTileOverlap.  One tile when the drawing fits.
+std::vector<Tile> plan_tiles(double width, double height, const Paper& paper);
+
+// "B2": the tile's column letter (A to Z, then AA...) and row number.
+std::string tile_name(const Tile& t);
+
+// The pages a drawing takes on a paper: one, or the information pages and
+// the tiles of the wheel.
+struct PagePlan {
+    SheetPlacement whole;              // the whole sheet, as one page would hold it
+    bool single;                       // everything on one page
+    int info_pages;                    // pages of the title block and the hole list
+    std::vector<Tile> tiles;           // of the wheel, when not single
+    std::size_t rows_first, rows_more; // hole-list rows on the first and later info pages
+};
+
+PagePlan plan_pages(const SheetBlocks& blocks, const Drawing& d, const Paper& paper);
+
+// Every page of the template, in order, each begun and ended on the canvas.
+void draw_pages(Canvas& c, const Drawing& d, const SheetInfo& info, const Paper& paper);
