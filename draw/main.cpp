@@ -23,32 +23,55 @@
 
 namespace {
 
-constexpr const char* kUsage =
+// The help, in the order it is printed.  PDF output and the paper it is
+// printed on are told of only by a build that writes PDF.
+#ifdef FLYWHEEL_HAVE_PDF
+constexpr const char* kUsageSynopsis =
     "Usage: flywheel-draw [REPORT] [-o FILE] [--pdf] [--paper letter|a4] [--nearest]\n"
-    "                     [--cutter DIAMETER] [--ratio N]\n"
+    "                     [--cutter DIAMETER] [--ratio N]\n";
+constexpr const char* kUsageOutput =
+    "  -o FILE            write FILE (default FLYWHEEL.SVG, or FLYWHEEL.PDF with\n"
+    "                     --pdf); a name ending in .pdf writes PDF\n"
+    "  --pdf              write PDF pages: one page when the template fits, else\n"
+    "                     tiles that overlap by 0.5 in with marks to line them up\n"
+    "  --paper NAME       letter or a4 (default: the system's paper, else letter)\n";
+constexpr const char* kUsageFindings = "lines are shown in a box at the top of the first page.\n";
+#else
+constexpr const char* kUsageSynopsis =
+    "Usage: flywheel-draw [REPORT] [-o FILE] [--nearest] [--cutter DIAMETER]\n"
+    "                     [--ratio N]\n";
+constexpr const char* kUsageOutput = "  -o FILE            write FILE (default FLYWHEEL.SVG)\n";
+constexpr const char* kUsageFindings = "lines are shown in a box at the top of the sheet.\n";
+#endif
+
+constexpr const char* kUsageDescription =
     "\n"
     "Draws the layout in a report written by flywheel (default FLYWHEEL.OUT) as a\n"
     "full-size template: every hole with a crosshair to centre-punch, its number in\n"
     "machining order and its table setting, the spoke cuts, the web space openings,\n"
     "the title block and the list of holes.\n"
-    "\n"
-    "  -o FILE            write FILE (default FLYWHEEL.SVG, or FLYWHEEL.PDF with\n"
-    "                     --pdf); a name ending in .pdf writes PDF\n"
-    "  --pdf              write PDF pages: one page when the template fits, else\n"
-    "                     tiles that overlap by 0.5 in with marks to line them up\n"
-    "  --paper NAME       letter or a4 (default: the system's paper, else letter)\n"
+    "\n";
+
+constexpr const char* kUsageOptions =
     "  --nearest          draw the nearest integral angle solution\n"
     "  --cutter DIAMETER  draw the cutter's centre path and give the dial offset\n"
     "  --ratio N          the rotary table's worm ratio (90, 72, 40...): the hole\n"
     "                     list gives handwheel turns and the dial reading\n"
     "\n"
     "Print at actual size (100 %, not fit to page) and check that the bars measure\n"
-    "1 in (25 mm for a report in millimetres).  The layout check's WARNING and NOTE\n"
-    "lines are shown in a box at the top of the first page.\n"
+    "1 in (25 mm for a report in millimetres).  The layout check's WARNING and NOTE\n";
+
+constexpr const char* kUsageStatus =
     "\n"
     "Exit status: 0 when the drawing is written, 1 when the report cannot be read\n"
     "or drawn or the drawing cannot be written (no file is left behind then), 3\n"
     "when it is written but the layout has a WARNING: it cannot be machined as given.\n";
+
+void print_usage() {
+    for (const char* part : {kUsageSynopsis, kUsageDescription, kUsageOutput, kUsageOptions,
+                             kUsageFindings, kUsageStatus})
+        std::fputs(part, stdout);
+}
 
 struct Options {
     const char* report = "FLYWHEEL.OUT";
@@ -130,7 +153,7 @@ int read_options(int argc, char** argv, Options& o) {
         const std::string a = argv[i];
         const bool has_value = i + 1 < argc;
         if (a == "--help") {
-            std::fputs(kUsage, stdout);
+            print_usage();
             return console_written("flywheel-draw") ? 0 : 1;
         }
         if (a == "--version") {
