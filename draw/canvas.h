@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canvas a template is drawn on: the inks of its strokes and fills, and
 // the few operations the SVG and the PDF writers each provide.  Sheet
 // coordinates are in the drawing's unit with the origin at the top left and

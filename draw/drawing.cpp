@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The geometry of the drawing.  The spoke edge on the +x side of spoke 0 is
 // the line x cos(phi) + y sin(phi) = x: turned by phi on the table, that is
 // the line the cutter follows at the table offset x, tangent to the inner

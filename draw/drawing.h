@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing of a layout: every element in the report's length unit, in
 // spoke 0's frame (its centre line along +y, the table settings counting
 // clockwise from it), so that geometry can be checked without any markup.

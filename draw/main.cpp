@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // flywheel-draw: a full-size template of the layout in a flywheel report, as
 // SVG for a browser or as PDF pages of a real paper size.
 #include <unistd.h>

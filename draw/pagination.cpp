@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pagination: which pages a template takes on a paper, and what each shows.
 // The sheet's blocks and the wheel are drawn through the canvas in page
 // coordinates (the drawing's unit from the page's top left corner), so every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages a template is printed on, at full size on a real paper: one page
 // when it fits, otherwise information pages with the title block, the page
 // map and the hole list, then tiles of the wheel that overlap and line up by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "paper_size.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The paper sizes a template is printed on.  Lengths are in inches.
 #pragma once
 

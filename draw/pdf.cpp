@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PDF canvas, drawn with cairo.  Cairo's user space is set to the
 // drawing's unit, so the sheet's blocks and the pages draw here exactly as in
 // the SVG; which pages there are and what each shows is the pagination's.

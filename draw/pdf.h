@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a drawing as PDF pages of a real paper size at full size: one
 // page when it fits, otherwise tiles that overlap and line up by their
 // marks, after a first page with the title block, the page map and the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the template shows: the wheel at full size with a punch mark at every
 // hole, the title block, the legend, the check bars that tell whether the
 // printer kept the scale, and the list of holes in machining order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet: what a template shows and where.  Its blocks are measured,
 // stacked down a page, and each drawn through a canvas, in sheet coordinates
 // (the drawing's unit, the origin at the top left, y growing downwards).

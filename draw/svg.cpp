@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet as SVG: each ink a CSS class, sized in the drawing's unit so
 // that a browser printing at 100 % gives the template at full size.
 #include "svg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a drawing as SVG at real scale: one user unit is one inch, or one
 // millimetre for a report in millimetres.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Table settings as a rotary table is read: degrees, minutes and seconds on
 // a vernier scale, or whole turns of the handwheel and the dial reading.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The template's pages and what it says: the tiles of a large wheel, the
 // settings as a rotary table reads them, the cutter's path, bounded labels.
 #include <gtest/gtest.h>
