@@ -136,7 +136,10 @@ TEST(Findings, ReadWithTheirSectionAndBoxed) {
         ReportSection s;
         std::string error;
         ASSERT_TRUE(parse_report(report, "FLYWHEEL.OUT", nearest, s, error)) << error;
-        EXPECT_EQ(s.findings.size(), nearest ? 2u : 3u);
+        // Either section: no spoke width at either circle, the outer holes
+        // overlapping, and a NOTE (the exact one's cut misses the outer hole,
+        // the whole-degree one rounds the rotation).
+        EXPECT_EQ(s.findings.size(), 4u);
         EXPECT_TRUE(s.has_warning);
         Drawing d;
         ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
