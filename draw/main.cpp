@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // flywheel-draw: a full-size template of the layout in a flywheel report, as
 // SVG for a browser or as PDF pages of a real paper size.
+#include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,20 +31,23 @@ namespace {
 // printed on are told of only by a build that writes PDF.
 #ifdef FLYWHEEL_HAVE_PDF
 constexpr const char* kUsageSynopsis =
-    "Usage: flywheel-draw [REPORT] [-o FILE] [--pdf] [--paper letter|a4] [--nearest]\n"
-    "                     [--cutter DIAMETER] [--ratio N]\n";
+    "Usage: flywheel-draw [REPORT] [-o FILE] [--pdf|--svg] [--paper letter|a4]\n"
+    "                     [--nearest] [--cutter DIAMETER] [--ratio N]\n";
 constexpr const char* kUsageOutput =
-    "  -o FILE            write FILE (default FLYWHEEL.SVG, or FLYWHEEL.PDF with\n"
-    "                     --pdf); a name ending in .pdf writes PDF\n"
+    "  -o, --output FILE  write FILE (default FLYWHEEL.SVG, or FLYWHEEL.PDF with\n"
+    "                     --pdf); a name ending in .pdf writes PDF; - is standard\n"
+    "                     output\n"
     "  --pdf              write PDF pages: one page when the template fits, else\n"
     "                     tiles that overlap by 0.5 in with marks to line them up\n"
+    "  --svg              write SVG whatever the output's name\n"
     "  --paper NAME       letter or a4 (default: the system's paper, else letter)\n";
 constexpr const char* kUsageFindings = "lines are shown in a box at the top of the first page.\n";
 #else
 constexpr const char* kUsageSynopsis =
     "Usage: flywheel-draw [REPORT] [-o FILE] [--nearest] [--cutter DIAMETER]\n"
     "                     [--ratio N]\n";
-constexpr const char* kUsageOutput = "  -o FILE            write FILE (default FLYWHEEL.SVG)\n";
+constexpr const char* kUsageOutput =
+    "  -o, --output FILE  write FILE (default FLYWHEEL.SVG); - is standard output\n";
 constexpr const char* kUsageFindings = "lines are shown in a box at the top of the sheet.\n";
 #endif
 
@@ -66,7 +72,8 @@ constexpr const char* kUsageStatus =
     "\n"
     "Exit status: 0 when the drawing is written, 1 when the report cannot be read\n"
     "or drawn or the drawing cannot be written (no file is left behind then), 3\n"
-    "when it is written but the layout has a WARNING: it cannot be machined as given.\n";
+    "when it is written but the layout has a WARNING: it cannot be machined as given,\n"
+    "64 when the command line is wrong.\n";
 
 void print_usage() {
     for (const char* part : {kUsageSynopsis, kUsageDescription, kUsageOutput, kUsageOptions,
@@ -116,85 +123,162 @@ std::string today() {
     return text;
 }
 
+// The drawing into a stream; false when a write failed, with errno saved
+// at the failing call.
+bool draw_into(std::FILE* out, const Drawing& d, const Options& o, const SheetInfo& info,
+               int& error) {
+    errno = 0;
+#ifdef FLYWHEEL_HAVE_PDF
+    const bool ok = o.pdf ? write_pdf(out, d, info, o.paper) : write_svg(out, d, info);
+#else
+    const bool ok = write_svg(out, d, info);
+#endif
+    error = errno;
+    return ok;
+}
+
+bool is_standard_output(const char* path) {
+    if (std::strcmp(path, "-") == 0) return true;
+    // /dev/stdout, /dev/fd/1 and the like: the very file descriptor 1 has.
+    struct stat named, out;
+    return stat(path, &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+           named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
+int cannot_write(const char* name, int error) {
+    return complain(std::string("cannot write ") + name + ": " +
+                    std::strerror(error != 0 ? error : EIO));
+}
+
+int write_to_standard_output(const Drawing& d, const Options& o, const SheetInfo& info) {
+    int error = 0;
+    bool ok = draw_into(stdout, d, o, info, error);
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        if (ok || error == 0) error = errno;
+        ok = false;
+    }
+    return ok ? kRunComplete : cannot_write("standard output", error);
+}
+
 // Writes the drawing beside its final place and renames it there, so that a
 // failed run leaves neither half a drawing nor a damaged earlier one.  A
 // symbolic link is written through; a device or a FIFO is not a drawing.
 int write_drawing(const Drawing& d, const Options& o, const SheetInfo& info) {
+    if (is_standard_output(o.output)) return write_to_standard_output(d, o, info);
     Replacement r;
     if (!begin_replacement(o.output, SpecialFiles::Refuse, r)) {
-        const char* why = errno == ENODEV ? "not a regular file" : std::strerror(errno);
-        return complain(std::string("cannot write ") + o.output + ": " + why);
+        if (errno == ENODEV) return complain(std::string("cannot write ") + o.output +
+                                             ": not a regular file");
+        return cannot_write(o.output, errno);
     }
     std::FILE* out = fdopen(r.fd, "w");
-    errno = 0;
-#ifdef FLYWHEEL_HAVE_PDF
-    bool ok =
-        out != nullptr && (o.pdf ? write_pdf(out, d, info, o.paper) : write_svg(out, d, info));
-#else
-    bool ok = out != nullptr && write_svg(out, d, info);
-#endif
-    int saved = errno;
+    int error = errno;
+    bool ok = out != nullptr && draw_into(out, d, o, info, error);
     if (out != nullptr) {
-        ok = std::fclose(out) == 0 && ok;
-        if (!ok && saved == 0) saved = errno;
+        errno = 0;
+        const bool closed = std::fclose(out) == 0;
+        if (ok && !closed) error = errno;
+        ok = ok && closed;
     } else {
         close(r.fd);
     }
-    if (ok && finish_replacement(r)) return 0;
-    if (ok) saved = errno;
+    if (ok && finish_replacement(r)) return kRunComplete;
+    if (ok) error = errno;
     abandon_replacement(r);
-    return complain(std::string("cannot write ") + o.output + ": " +
-                    (saved != 0 ? std::strerror(saved) : "write failed"));
+    return cannot_write(o.output, error);
 }
 
-// Reads the options; a status to end with, or -1 to go on.
-int read_options(int argc, char** argv, Options& o) {
-    bool have_report = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (a == "--help") {
-            print_usage();
-            return console_written("flywheel-draw") ? 0 : 1;
-        }
-        if (a == "--version") {
-            std::printf("flywheel-draw %s\n", FLYWHEEL_VERSION);
-            return console_written("flywheel-draw") ? 0 : 1;
-        }
-        if (a == "--nearest") {
-            o.nearest = true;
-        } else if (a == "--pdf") {
-            o.pdf = true;
-        } else if (a == "-o" || a == "--paper" || a == "--cutter" || a == "--ratio") {
-            if (!has_value) return complain(a + " needs a value (see --help)");
-            const char* v = argv[++i];
-            if (a == "-o") {
-                o.output = v;
-            } else if (a == "--paper") {
-                if (!paper_named(v, o.paper))
-                    return complain("unknown paper " + std::string(v) + " (letter or a4)");
-                o.paper_given = true;
-            } else if (a == "--cutter") {
-                if (!read_positive(v, o.cutter))
-                    return complain("the cutter diameter must be a positive number, not " +
-                                    std::string(v));
-            } else {
-                double ratio;
-                if (!read_positive(v, ratio) || ratio != std::floor(ratio) || ratio > 10000)
-                    return complain("the worm ratio must be a whole number, not " + std::string(v));
-                o.ratio = static_cast<int>(ratio);
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            return complain("unknown option " + a + " (see --help)");
-        } else if (!have_report) {
-            o.report = argv[i];
-            have_report = true;
-        } else {
-            return complain("only one report can be drawn at a time (see --help)");
-        }
+int usage_error(const std::string& message) {
+    if (!message.empty()) std::fprintf(stderr, "flywheel-draw: %s\n", message.c_str());
+    std::fputs("Try 'flywheel-draw --help' for more information.\n", stderr);
+    return kUsageError;
+}
+
+enum OptionCode { kOutput = 'o', kHelp = 'h', kPdf = 1, kSvg, kPaper, kNearest, kCutter, kRatio,
+                  kVersion };
+
+constexpr option kOptions[] = {
+    {"output", required_argument, nullptr, kOutput},
+    {"pdf", no_argument, nullptr, kPdf},
+    {"svg", no_argument, nullptr, kSvg},
+    {"paper", required_argument, nullptr, kPaper},
+    {"nearest", no_argument, nullptr, kNearest},
+    {"cutter", required_argument, nullptr, kCutter},
+    {"ratio", required_argument, nullptr, kRatio},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// One option's value; the message when it is not one this option takes.
+std::string take_value(int code, const char* v, Options& o) {
+    if (code == kOutput) {
+        o.output = v;
+    } else if (code == kPaper) {
+        if (!paper_named(v, o.paper)) return "unknown paper " + std::string(v) + " (letter or a4)";
+        o.paper_given = true;
+    } else if (code == kCutter) {
+        if (!read_positive(v, o.cutter))
+            return "the cutter diameter must be a positive number, not " + std::string(v);
+    } else if (code == kRatio) {
+        double ratio;
+        if (!read_positive(v, ratio) || ratio != std::floor(ratio) || ratio > 10000)
+            return "the worm ratio must be a whole number, not " + std::string(v);
+        o.ratio = static_cast<int>(ratio);
     }
+    return "";
+}
+
+bool ends_with_svg(const char* name) {
+    const std::size_t n = std::strlen(name);
+    return n >= 4 && strcasecmp(name + n - 4, ".svg") == 0;
+}
+
+// The format from the options and the output's name; a message when they
+// disagree, for a file named .svg must not hold PDF nor one named .pdf SVG.
+std::string settle_format(Options& o, bool svg) {
+    if (o.pdf && svg) return "--pdf and --svg cannot both be given";
     if (o.output == nullptr) o.output = o.pdf ? "FLYWHEEL.PDF" : "FLYWHEEL.SVG";
-    if (ends_with_pdf(o.output)) o.pdf = true;
+    if (o.pdf && ends_with_svg(o.output))
+        return std::string("a PDF drawing cannot be written to ") + o.output +
+               " (name it .pdf, or leave out --pdf)";
+    if (svg && ends_with_pdf(o.output))
+        return std::string("an SVG drawing cannot be written to ") + o.output +
+               " (name it .svg, or leave out --svg)";
+    if (!svg && ends_with_pdf(o.output)) o.pdf = true;
+    return "";
+}
+
+// Reads the options, the GNU way; a status to end with, or -1 to go on.
+// getopt_long's own messages name the program as "flywheel-draw" whatever
+// path it was started by.
+int read_options(int argc, char** argv, Options& o) {
+    char name[] = "flywheel-draw";
+    argv[0] = name;
+    bool svg = false;
+    for (int c; (c = getopt_long(argc, argv, "o:h", kOptions, nullptr)) != -1;) {
+        if (c == kHelp) {
+            print_usage();
+            return console_written("flywheel-draw") ? kRunComplete : kReportNotWritten;
+        }
+        if (c == kVersion) {
+            std::printf("flywheel-draw %s\n", FLYWHEEL_VERSION);
+            return console_written("flywheel-draw") ? kRunComplete : kReportNotWritten;
+        }
+        if (c == '?') return usage_error("");
+        if (c == kPdf) o.pdf = true;
+        if (c == kSvg) svg = true;
+        if (c == kNearest) o.nearest = true;
+        const std::string bad = optarg != nullptr ? take_value(c, optarg, o) : "";
+        if (!bad.empty()) return usage_error(bad);
+    }
+    if (optind < argc) o.report = argv[optind++];
+    if (optind < argc)
+        return usage_error(std::string("unexpected argument '") + argv[optind] +
+                           "': only one report can be drawn at a time");
+    const std::string clash = settle_format(o, svg);
+    if (!clash.empty()) return usage_error(clash);
 #ifndef FLYWHEEL_HAVE_PDF
     if (o.pdf) return complain("this flywheel-draw was built without PDF output (cairo)");
 #endif
@@ -207,6 +291,10 @@ int read_options(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     open_standard_streams();
     install_exit_cleanup();
+    // A write past a file-size limit or into a pipe whose reader has gone
+    // fails instead of ending the program, so the temporary file goes too.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     Options o;
     const int ended = read_options(argc, argv, o);
     if (ended >= 0) return ended;

@@ -146,9 +146,9 @@ def check_millimetres(flywheel, draw, work):
 
 
 def check_strict_reading(draw, work):
-    def attempt(args, what, cwd):
+    def attempt(args, what, cwd, status=1):
         r = run([draw] + args, cwd)
-        check(r.returncode == 1, what + ": status 1")
+        check(r.returncode == status, what + ": status %d" % status)
         leftovers = [f for f in os.listdir(cwd) if f.startswith(".flywheel-")]
         check(not leftovers, what + ": no temporary file left")
         return r.stderr.decode()
@@ -168,9 +168,10 @@ def check_strict_reading(draw, work):
         check(f.read() == b"previous drawing", "not a report: the earlier drawing is kept")
 
     os.mkdir(os.path.join(d, "REPORT.DIR"))
-    attempt(["REPORT.DIR", "-o", "DIR.SVG"], "a directory", d)
+    msg = attempt(["REPORT.DIR", "-o", "DIR.SVG"], "a directory", d)
+    check("cannot read REPORT.DIR: Is a directory" in msg, "a directory: the reason, got " + msg)
     check(not os.path.exists(os.path.join(d, "DIR.SVG")), "a directory: no drawing")
-    attempt(["--bogus"], "an unknown option", d)
+    attempt(["--bogus"], "an unknown option", d, 64)
 
 
 def find_chromium():

@@ -4,6 +4,10 @@
 // error (status 64) named by getopt_long's own words.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,5 +77,92 @@ TEST_F(FlywheelHelp, ListsTheUsageStatus) {
     const Outcome o = start(dir, launch);
     EXPECT_NE(o.output.find("64 when the\ncommand line is wrong"), std::string::npos) << o.output;
 }
+
+constexpr const char* kDrawTry = "Try 'flywheel-draw --help' for more information.\n";
+
+struct DrawCase {
+    std::vector<std::string> args;
+    int status;
+    const char* output_starts; // standard output begins with this ("" for nothing)
+    std::string errors;        // standard error, whole
+    const char* written;       // the drawing file made, or null for none
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    for (const std::string& a : c.args)
+        *os << a << ' ';
+}
+
+class DrawOptions : public InScratchDirectory, public testing::WithParamInterface<DrawCase> {};
+
+// Each case against the demonstration's report, in a directory that also
+// holds a directory named "d".
+TEST_P(DrawOptions, StatusStreamsAndFiles) {
+    const DrawCase& c = GetParam();
+#ifndef FLYWHEEL_HAVE_PDF
+    const bool wants_pdf = std::find(c.args.begin(), c.args.end(), "--pdf") != c.args.end() ||
+                           std::find(c.args.begin(), c.args.end(), "t.pdf") != c.args.end();
+    if (wants_pdf && c.status == 0) GTEST_SKIP() << "this build writes no PDF";
+#endif
+    ASSERT_EQ(start(dir, {}).status, 0);
+    ASSERT_EQ(mkdir((dir + "/d").c_str(), 0755), 0);
+    Launch draw{.exe = FLYWHEEL_DRAW_EXE, .args = c.args, .input = ""};
+    const Outcome o = start(dir, draw);
+    EXPECT_EQ(o.status, c.status) << o.errors;
+    if (c.output_starts[0] == '\0') {
+        EXPECT_EQ(o.output, "");
+    } else {
+        EXPECT_EQ(o.output.rfind(c.output_starts, 0), 0u) << o.output.substr(0, 80);
+    }
+    EXPECT_EQ(o.errors, c.errors);
+    std::vector<std::string> expected = {"FLYWHEEL.OUT", "d"};
+    if (c.written != nullptr) expected.push_back(c.written);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(dir), expected);
+    rmdir((dir + "/d").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawOptions,
+    testing::Values(
+        DrawCase{{}, 0, "", "", "FLYWHEEL.SVG"},
+        DrawCase{{"--paper=a4"}, 0, "", "", "FLYWHEEL.SVG"},
+        DrawCase{{"--paper", "A4", "--nearest"}, 0, "", "", "FLYWHEEL.SVG"},
+        DrawCase{{"--output", "x.svg"}, 0, "", "", "x.svg"},
+        DrawCase{{"--output=x.svg"}, 0, "", "", "x.svg"},
+        DrawCase{{"-ox.svg"}, 0, "", "", "x.svg"},
+        DrawCase{{"--", "FLYWHEEL.OUT"}, 0, "", "", "FLYWHEEL.SVG"},
+        DrawCase{{"-o", "-"}, 0, "<?xml", "", nullptr},
+        DrawCase{{"-o", "/dev/stdout"}, 0, "<?xml", "", nullptr},
+        DrawCase{{"-o", "-", "--pdf"}, 0, "%PDF", "", nullptr},
+        DrawCase{{"--pdf"}, 0, "", "", "FLYWHEEL.PDF"},
+        DrawCase{{"-o", "t.pdf"}, 0, "", "", "t.pdf"},
+        DrawCase{{"--pdf", "-o", "y.svg"}, 64, "",
+                 std::string("flywheel-draw: a PDF drawing cannot be written to y.svg (name it "
+                             ".pdf, or leave out --pdf)\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"--svg", "-o", "y.pdf"}, 64, "",
+                 std::string("flywheel-draw: an SVG drawing cannot be written to y.pdf (name it "
+                             ".svg, or leave out --svg)\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"d"}, 1, "", "flywheel-draw: cannot read d: Is a directory\n", nullptr},
+        DrawCase{{"missing"}, 1, "",
+                 "flywheel-draw: cannot open missing: No such file or directory\n", nullptr},
+        DrawCase{{"-o", "d"}, 1, "", "flywheel-draw: cannot write d: Is a directory\n", nullptr},
+        DrawCase{{"--bogus"}, 64, "",
+                 std::string("flywheel-draw: unrecognized option '--bogus'\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"--paper"}, 64, "",
+                 std::string("flywheel-draw: option '--paper' requires an argument\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"--paper=b5"}, 64, "",
+                 std::string("flywheel-draw: unknown paper b5 (letter or a4)\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"FLYWHEEL.OUT", "other"}, 64, "",
+                 std::string("flywheel-draw: unexpected argument 'other': only one report can be "
+                             "drawn at a time\n") +
+                     kDrawTry,
+                 nullptr},
+        DrawCase{{"-h"}, 0, "Usage: flywheel-draw", "", nullptr}));
 
 } // namespace
