@@ -356,6 +356,7 @@ bool read_report(const char* path, bool nearest, ReportSection& out, std::string
     constexpr std::size_t kMostBytes = std::size_t{64} << 20;
     std::string bytes;
     char chunk[4096];
+    errno = 0;
     for (std::size_t n;
          bytes.size() <= kMostBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
         bytes.append(chunk, n);
@@ -365,9 +366,10 @@ bool read_report(const char* path, bool nearest, ReportSection& out, std::string
         return false;
     }
     const bool read_failed = std::ferror(f) != 0;
+    const int why = errno;
     std::fclose(f);
     if (read_failed) {
-        error = std::string("cannot read ") + path;
+        error = std::string("cannot read ") + path + ": " + std::strerror(why != 0 ? why : EIO);
         return false;
     }
     return parse_report(bytes, path, nearest, out, error);
