@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
+#include "layout/check.h"
 #include "layout/geometry.h"
 
 namespace {
@@ -74,8 +76,8 @@ void place_cuts(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
     const double pitch = spoke_pitch(L);
     const Point inner =
-        tangent_point(scale_point(direction(inner_hole_angle(L.spokes)), L.R1), L.r1, L.phi);
-    const Point outer = tangent_point(scale_point(direction(L.theta2), L.R2), L.r2, L.phi);
+        tangent_point(scale_point(direction(inner_hole_angle(L.spokes)), L.R1), L.r1, d.phi);
+    const Point outer = tangent_point(scale_point(direction(L.theta2), L.R2), L.r2, d.phi);
     for (int k = 0; k < L.spokes; ++k) {
         const double at = pitch * k;
         d.cuts.push_back({turn(inner, at), turn(outer, at)});
@@ -87,7 +89,7 @@ void place_cuts(Drawing& d) {
     // The cutter's centre runs half its diameter off the edge, into the web
     // space: along the edge's normal, towards the holes it is tangent to.
     const Point normal =
-        scale_point({std::cos(radians(L.phi)), std::sin(radians(L.phi))}, d.cutter / 2);
+        scale_point({std::cos(radians(d.phi)), std::sin(radians(d.phi))}, d.cutter / 2);
     const Segment path = {{inner.x + normal.x, inner.y + normal.y},
                           {outer.x + normal.x, outer.y + normal.y}};
     for (int k = 0; k < L.spokes; ++k) {
@@ -146,6 +148,17 @@ void place_labels(Drawing& d) {
         longest = std::max(longest, text.size());
     }
     d.extent = radius + kCharWidth * d.font * static_cast<double>(longest);
+}
+
+// The spoke edge's rotation for the holes as drawn (at the printed figures),
+// the root nearest the NOTE's, so that the drawn cut is tangent to the drawn
+// holes; the NOTE's own figure when the printed ones give no tangent.
+double noted_rotation(const ReportSection& section) {
+    const double noted = std::strtod(section.noted_phi.c_str(), nullptr);
+    FlywheelLayout at = section.layout;
+    at.theta1 = inner_hole_angle(at.spokes);
+    double phi;
+    return true_rotation(at, noted, phi) ? phi : noted;
 }
 
 } // namespace
@@ -207,6 +220,9 @@ bool compute_drawing(const ReportSection& section, double cutter, Drawing& out,
     out.section = section;
     out.per_inch = per_inch;
     out.cutter = cutter;
+    out.phi = L.phi;
+    out.phi_noted = !section.noted_phi.empty();
+    if (out.phi_noted) out.phi = noted_rotation(section);
     out.rim = std::max(L.R2 + L.r2, L.R1 + L.r1);
     place_holes(out);
     place_cuts(out);

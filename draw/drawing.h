@@ -54,6 +54,10 @@ struct Drawing {
     ReportSection section;
     double per_inch;                   // drawing units in an inch, as the unit gives it
     double cutter;                     // the cutter's diameter; 0 when none was given
+    // The rotation the cuts are drawn at: the report's phi, or the spoke
+    // edge's where a NOTE found the search's wrong.
+    double phi;
+    bool phi_noted; // the NOTE's rotation is drawn
     std::vector<Hole> holes;           // inner holes first, then outer holes, as listed
     std::vector<Segment> cuts;         // two per spoke: the leading edge, then the other
     std::vector<Segment> cutter_paths; // the cutter's centre for each cut, when given

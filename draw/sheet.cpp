@@ -65,8 +65,14 @@ std::vector<std::string> wrapped(const std::vector<std::string>& findings) {
 std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
     const PrintedValues& v = d.section.printed;
     const std::string in = std::string(" ") + unit_name(d.section.unit);
-    const double phi = std::strtod(v.phi.c_str(), nullptr);
-    std::string phi_line = "phi " + v.phi + " deg (" + dms_text(phi) + ")";
+    // A NOTE's rotation and offset are the ones to cut with; the search's
+    // phi is named beside them.
+    const std::string& phi_text = d.phi_noted ? d.section.noted_phi : v.phi;
+    const std::string& x_text = d.phi_noted ? d.section.noted_x : v.x;
+    const double phi = std::strtod(phi_text.c_str(), nullptr);
+    std::string phi_line = "phi " + phi_text + " deg (";
+    if (d.phi_noted) phi_line += "the NOTE's; the search gave " + v.phi + ") (";
+    phi_line += dms_text(phi) + ")";
     if (info.ratio > 0)
         phi_line +=
             " = " + handwheel_text(phi, info.ratio) + " at " + std::to_string(info.ratio) + ":1";
@@ -79,10 +85,10 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
             v.D1 + in + "    outer holes " + v.D2 + in,
         "d2 " + v.d2 + in + "    theta1 " + v.theta1 + " deg    theta2 " + v.theta2 + " deg    (" +
             (d.section.offset_given ? "the offset d2" : "the angle theta2") + " was given)",
-        phi_line + "    x " + v.x + in + " plus half the cutter diameter",
+        phi_line + "    x " + x_text + in + " plus half the cutter diameter",
     };
     if (d.cutter > 0) {
-        const double x = std::strtod(v.x.c_str(), nullptr);
+        const double x = std::strtod(x_text.c_str(), nullptr);
         lines.push_back("Cutter " + printed_decimal(d.cutter) + in +
                         ": set the dial offset to x + " + printed_decimal(d.cutter / 2) + " = " +
                         printed_decimal(x + d.cutter / 2) + in);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,81 @@ TEST(Findings, DamagedFindingIsRefused) {
         EXPECT_FALSE(parse_report(damaged, "FLYWHEEL.OUT", false, s, error)) << c.to;
         EXPECT_EQ(error, c.message) << c.to;
     }
+}
+
+// A section whose NOTE found the search's rotation wrong is drawn at the
+// NOTE's rotation: every drawn cut touches both holes it joins, and the
+// title block gives the NOTE's phi and x with the search's beside them.
+TEST(NoteRotation, CutsDrawnAtTheSpokeEdge) {
+    std::mt19937 random(97531);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    int noted = 0;
+    for (int i = 0; i < 600 && noted < 60; ++i) {
+        const int spokes = std::uniform_int_distribution<int>(3, 24)(random);
+        const double R2 = uniform(1, 10), R1 = uniform(0.2, 0.8) * R2;
+        const FlywheelLayout given = inputs(spokes, R1, R2, uniform(0.01, 0.05) * R2,
+                                            uniform(0.01, 0.05) * R2,
+                                            uniform(0.1, 0.9) * 180.0 / spokes);
+        ReportSection s;
+        std::string error;
+        const std::string report = report_for(given);
+        if (!parse_report(report, "FLYWHEEL.OUT", false, s, error)) {
+            // Only a report with figures that are not numbers is not drawn.
+            EXPECT_NE(report.find("WARNING: The solution holds values that are not finite"),
+                      std::string::npos)
+                << error;
+            continue;
+        }
+        if (s.noted_phi.empty()) continue;
+        Drawing d;
+        if (!compute_drawing(s, 0, d, error)) continue;
+        ++noted;
+        ASSERT_TRUE(d.phi_noted);
+        // The holes stand at the printed figures, so the drawn rotation is the
+        // spoke edge's for those: the NOTE's, to the printing's rounding.
+        EXPECT_NEAR(d.phi, std::stod(s.noted_phi), 0.1) << i;
+        for (int k = 0; k < spokes; ++k) {
+            const Segment& cut = spoke_cut(d, k, true);
+            EXPECT_NEAR(distance_to_line(inner_hole(d, k).centre, cut), inner_hole(d, k).radius,
+                        0.0005)
+                << i << " spoke " << k;
+            EXPECT_NEAR(distance_to_line(outer_hole(d, k, false).centre, cut),
+                        outer_hole(d, k, false).radius, 0.0005)
+                << i << " spoke " << k;
+        }
+    }
+    EXPECT_GT(noted, 10);
+}
+
+TEST(NoteRotation, TitleBlockGivesTheNotesRotation) {
+    ReportSection s;
+    std::string error;
+    ASSERT_TRUE(parse_report(report_for(inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25)),
+                             "FLYWHEEL.OUT", false, s, error))
+        << error;
+    EXPECT_EQ(s.noted_phi, "-22.635");
+    EXPECT_EQ(s.noted_x, "-0.037");
+    Drawing d;
+    ASSERT_TRUE(compute_drawing(s, 0.1, d, error)) << error;
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&data, &size);
+    ASSERT_TRUE(write_svg(out, d, SheetInfo{"FLYWHEEL.OUT", "2026-12-22", 90}));
+    std::fclose(out);
+    const std::string svg(data, size);
+    std::free(data);
+    EXPECT_NE(svg.find("phi -22.635 deg (the NOTE's; the search gave 0.000)"),
+              std::string::npos)
+        << svg.substr(0, 2000);
+    EXPECT_NE(svg.find("x -0.037 in plus half the cutter diameter"), std::string::npos);
+    EXPECT_NE(svg.find("set the dial offset to x + 0.050 = 0.013 in"), std::string::npos);
+    // The whole-degree section rounds the NOTE's rotation itself: drawn as printed.
+    ReportSection nearest;
+    ASSERT_TRUE(parse_report(report_for(inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25)),
+                             "FLYWHEEL.OUT", true, nearest, error));
+    EXPECT_TRUE(nearest.noted_phi.empty());
 }
 
 } // namespace

@@ -165,12 +165,16 @@ const char* number_end(const char* p) {
 }
 
 // Matches a line against a finding's form: its text with "%v" for a value
-// and "%u" for the report's length unit.
-bool matches_form(Reader& r, const char* form, const std::string& line) {
+// and "%u" for the report's length unit.  The values' texts go to `values`.
+bool matches_form(Reader& r, const char* form, const std::string& line,
+                  std::vector<std::string>& values) {
+    values.clear();
     const char* p = line.c_str();
     for (const char* f = form; *f != '\0'; ++f) {
         if (f[0] == '%' && f[1] == 'v') {
+            const char* start = p;
             if ((p = number_end(p)) == nullptr) return false;
+            values.emplace_back(start, p);
             ++f;
         } else if (f[0] == '%' && f[1] == 'u') {
             const char* unit = unit_name(r.unit);
@@ -185,6 +189,20 @@ bool matches_form(Reader& r, const char* form, const std::string& line) {
     return *p == '\0';
 }
 
+// A NOTE that the search's rotation is not the spoke edge's: the rotation
+// and the offset it gives instead, which a drawing follows.
+void take_rotation_note(const FindingForm& form, const std::vector<std::string>& values,
+                        ReportSection& s) {
+    const FindingKind kind = static_cast<FindingKind>(&form - kFindingForms);
+    if (kind == FindingKind::RotationMisses && values.size() == 4) {
+        s.noted_phi = values[2];
+        s.noted_x = values[3];
+    } else if (kind == FindingKind::FarSides && values.size() == 3) {
+        s.noted_phi = values[1];
+        s.noted_x = values[2];
+    }
+}
+
 bool is_finding_line(const std::string& line) {
     return line.rfind("WARNING: ", 0) == 0 || line.rfind("NOTE: ", 0) == 0;
 }
@@ -195,9 +213,13 @@ bool read_findings(Reader& r, ReportSection& s) {
     while (r.next < r.lines.size() && is_finding_line(r.lines[r.next])) {
         const std::string& line = r.lines[r.next];
         const FindingForm* found = nullptr;
+        std::vector<std::string> values, found_values;
         for (int pass = 0; pass < 2 && found == nullptr; ++pass) {
-            for (const FindingForm& form : kFindingForms)
-                if (matches_form(r, form.text, line)) found = &form;
+            for (const FindingForm& form : kFindingForms) {
+                if (!matches_form(r, form.text, line, values)) continue;
+                found = &form;
+                found_values = values;
+            }
             if (found != nullptr || r.unit_seen || pass == 1) break;
             r.unit = r.unit == LengthUnit::Inch ? LengthUnit::Millimetre : LengthUnit::Inch;
         }
@@ -208,6 +230,7 @@ bool read_findings(Reader& r, ReportSection& s) {
         if (std::strstr(found->text, "%u") != nullptr) r.unit_seen = true;
         s.findings.push_back(line);
         s.has_warning = s.has_warning || found->warning;
+        take_rotation_note(*found, found_values, s);
         ++r.next;
     }
     return s.findings.empty() || match_fixed(r, "");

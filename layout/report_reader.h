@@ -17,6 +17,9 @@ struct ReportSection {
     std::vector<std::string> inner_settings, outer_settings; // as printed
     std::vector<std::string> findings; // the layout check's lines that lead the section
     bool has_warning = false;          // one of them is a WARNING
+    // A NOTE's rotation and offset for the spoke edge, as printed, when the
+    // section has one; empty otherwise.
+    std::string noted_phi, noted_x;
     bool nearest = false;                                    // the whole-degree solution
     // The report does not say whether the offset or the angle was typed in;
     // the exact section tells: an offset given is the one figure from which

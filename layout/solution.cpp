@@ -14,7 +14,8 @@ Findings nearest_findings(const Solutions& s, bool rounds_true, double true_phi,
                           LengthUnit unit) {
     Findings f{};
     if (rounds_true) add_finding(f, FindingKind::RoundsTrueRotation, true_phi, s.exact.phi);
-    if (std::fabs(s.nearest.R1 - s.exact.R1) > s.exact.r1)
+    // A radius that is not a number is the finite-values WARNING's to name.
+    if (std::isfinite(s.nearest.R1) && std::fabs(s.nearest.R1 - s.exact.R1) > s.exact.r1)
         add_finding(f, FindingKind::MovesInnerCircle, s.exact.R1, s.nearest.R1);
     const Findings own = check_layout(s.nearest, unit);
     for (int i = 0; i < own.count; ++i)
