@@ -15,6 +15,19 @@
 
 namespace {
 
+// The sheet as SVG text, drawn on a fixed date; empty when a write failed.
+std::string svg_of(const Drawing& d, int ratio) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&data, &size);
+    if (out == nullptr) return "";
+    const bool written = write_svg(out, d, SheetInfo{"FLYWHEEL.OUT", "2026-12-22", ratio});
+    std::fclose(out);
+    std::string svg = written ? std::string(data, size) : std::string();
+    std::free(data);
+    return svg;
+}
+
 double setting_of(Point p) {
     double a = std::atan2(p.x, p.y) * 180 / std::numbers::pi;
     return a < 0 ? a + 360 : a;
@@ -144,13 +157,8 @@ TEST(Findings, ReadWithTheirSectionAndBoxed) {
         EXPECT_TRUE(s.has_warning);
         Drawing d;
         ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
-        char* data = nullptr;
-        std::size_t size = 0;
-        std::FILE* out = open_memstream(&data, &size);
-        ASSERT_TRUE(write_svg(out, d, SheetInfo{"FLYWHEEL.OUT", "2026-12-22", 0}));
-        std::fclose(out);
-        const std::string svg(data, size);
-        std::free(data);
+        const std::string svg = svg_of(d, 0);
+        ASSERT_FALSE(svg.empty());
         EXPECT_NE(svg.find("<g id=\"findings\">"), std::string::npos);
         EXPECT_NE(svg.find("WARNING: The spokes have no width at the inner holes"),
                   std::string::npos);
@@ -241,13 +249,8 @@ TEST(NoteRotation, TitleBlockGivesTheNotesRotation) {
     EXPECT_EQ(s.noted_x, "-0.037");
     Drawing d;
     ASSERT_TRUE(compute_drawing(s, 0.1, d, error)) << error;
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&data, &size);
-    ASSERT_TRUE(write_svg(out, d, SheetInfo{"FLYWHEEL.OUT", "2026-12-22", 90}));
-    std::fclose(out);
-    const std::string svg(data, size);
-    std::free(data);
+    const std::string svg = svg_of(d, 90);
+    ASSERT_FALSE(svg.empty());
     EXPECT_NE(svg.find("phi -22.635 deg (the NOTE's; the search gave 0.000)"),
               std::string::npos)
         << svg.substr(0, 2000);

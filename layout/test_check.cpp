@@ -19,6 +19,15 @@
 
 namespace {
 
+// Random numbers for the layouts a property is tried on.
+struct Uniform {
+    std::mt19937 random;
+    double operator()(double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    }
+    int whole(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+};
+
 using K = FindingKind;
 
 std::vector<K> kinds(const Findings& f) {
@@ -155,13 +164,10 @@ TEST(TrueRotation, NearestRootToTheReportedRotation) {
 // Random sound layouts: the true rotation closes the gap, and a layout that
 // draws no finding is written exactly as the sections alone would be.
 TEST(TrueRotation, RandomSoundLayouts) {
-    std::mt19937 random(12345);
-    auto uniform = [&](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(random);
-    };
+    Uniform uniform{std::mt19937(12345)};
     int without_findings = 0;
     for (int i = 0; i < 2000; ++i) {
-        const int spokes = std::uniform_int_distribution<int>(3, 36)(random);
+        const int spokes = uniform.whole(3, 36);
         const double R2 = uniform(0.5, 20), R1 = uniform(0.2, 0.8) * R2;
         const double hole = uniform(0.01, 0.1) * R2;
         const double theta1 = 180.0 / spokes;
@@ -253,13 +259,10 @@ TEST(FindingTexts, NewFindingsInInchesAndMillimetres) {
 // Every NOTE's rotation makes the cut tangent to both holes: the NOTE's x
 // is the inner hole's near edge, and the outer hole's lies at the same x.
 TEST(TrueRotation, NoteCutsAreTangentToBothHoles) {
-    std::mt19937 random(2468);
-    auto uniform = [&](double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(random);
-    };
+    Uniform uniform{std::mt19937(2468)};
     int notes = 0;
     for (int i = 0; i < 3000; ++i) {
-        const int spokes = std::uniform_int_distribution<int>(2, 24)(random);
+        const int spokes = uniform.whole(2, 24);
         const double R2 = uniform(0.5, 20), R1 = uniform(0.1, 0.9) * R2;
         const FlywheelLayout given = inputs(spokes, R1, R2, uniform(0.01, 0.1) * R2,
                                             uniform(0.01, 0.1) * R2, uniform(0.5, 89));
