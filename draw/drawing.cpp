@@ -40,35 +40,35 @@ Point tangent_point(Point centre, double radius, double phi) {
     return {centre.x - radius * std::cos(radians(phi)), centre.y - radius * std::sin(radians(phi))};
 }
 
-std::string setting_text(const std::vector<std::string>& listed, std::size_t i, double setting) {
-    return i < listed.size() ? listed[i] : printed_decimal(setting);
-}
-
 // The angle from one spoke to the next: the inner hole stands midway, theta1
 // from each.
 double spoke_pitch(const FlywheelLayout& L) {
     return 2 * inner_hole_angle(L.spokes);
 }
 
+// One hole per listed setting and none beside: the lists are the machinist's
+// work, so a hole the report leaves out (the outer hole at 360 that is the
+// one at 0 again) is not drawn twice.  The listed settings are the first of
+// the sequence below, as the reader has checked.
 void place_holes(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
     const double pitch = spoke_pitch(L), theta1 = inner_hole_angle(L.spokes);
+    const std::vector<std::string>& inner = d.section.inner_settings;
+    const std::vector<std::string>& outer = d.section.outer_settings;
     int number = 0;
-    for (int k = 0; k < L.spokes; ++k) {
-        const double setting = pitch * k + theta1;
-        d.holes.push_back({scale_point(direction(setting), L.R1), L.r1, setting,
-                           setting_text(d.section.inner_settings, k, setting), ++number, true});
+    for (std::size_t k = 0; k < inner.size() && k < static_cast<std::size_t>(L.spokes); ++k) {
+        const double setting = pitch * static_cast<double>(k) + theta1;
+        d.holes.push_back(
+            {scale_point(direction(setting), L.R1), L.r1, setting, inner[k], ++number, true});
     }
+    d.inner_count = d.holes.size();
     // The outer holes in the report's order: theta2 after spoke 0, the pair
     // angle on to the other hole of that web space, then across spoke 1.
-    for (int k = 0; k < L.spokes; ++k) {
-        const double after = pitch * k + L.theta2, before = pitch * (k + 1) - L.theta2;
-        for (double setting : {after, before}) {
-            const std::size_t i = d.holes.size() - L.spokes;
-            d.holes.push_back({scale_point(direction(setting), L.R2), L.r2, setting,
-                               setting_text(d.section.outer_settings, i, setting), ++number,
-                               false});
-        }
+    for (std::size_t i = 0; i < outer.size() && i < 2 * static_cast<std::size_t>(L.spokes); ++i) {
+        const double web = pitch * static_cast<double>(i / 2);
+        const double setting = i % 2 == 0 ? web + L.theta2 : web + pitch - L.theta2;
+        d.holes.push_back(
+            {scale_point(direction(setting), L.R2), L.r2, setting, outer[i], ++number, false});
     }
 }
 
@@ -104,6 +104,7 @@ void place_cuts(Drawing& d) {
 void place_openings(Drawing& d) {
     const FlywheelLayout& L = d.section.layout;
     if (!(L.theta2 > 0 && L.theta2 < inner_hole_angle(L.spokes)) || L.r1 <= 0 || L.r2 <= 0) return;
+    if (d.holes.size() != 3 * static_cast<std::size_t>(L.spokes)) return;
     for (int k = 0; k < L.spokes; ++k) {
         const Segment& cut_here = spoke_cut(d, k, true);
         const Segment& cut_next = spoke_cut(d, (k + 1) % L.spokes, false);
@@ -168,8 +169,7 @@ const Hole& inner_hole(const Drawing& d, int web_space) {
 }
 
 const Hole& outer_hole(const Drawing& d, int web_space, bool second) {
-    const std::size_t n = static_cast<std::size_t>(d.section.layout.spokes);
-    return d.holes[n + 2 * static_cast<std::size_t>(web_space) + (second ? 1 : 0)];
+    return d.holes[d.inner_count + 2 * static_cast<std::size_t>(web_space) + (second ? 1 : 0)];
 }
 
 const Segment& spoke_cut(const Drawing& d, int spoke, bool leading) {

@@ -59,6 +59,7 @@ struct Drawing {
     double phi;
     bool phi_noted; // the NOTE's rotation is drawn
     std::vector<Hole> holes;           // inner holes first, then outer holes, as listed
+    std::size_t inner_count;           // of the holes, the inner ones
     std::vector<Segment> cuts;         // two per spoke: the leading edge, then the other
     std::vector<Segment> cutter_paths; // the cutter's centre for each cut, when given
     std::vector<Segment> centre_lines; // one per spoke, centre to beyond the rim

@@ -142,6 +142,40 @@ TEST(Geometry, RecordsThatCannotBeDrawnAreRefused) {
     }
 }
 
+// The drawing holds one hole per listed setting, none added: a theta2 that
+// rounds to 0 in the whole-degree solution lists the hole at 0 once, and no
+// hole is drawn at 360 beside it.
+TEST(Geometry, OneHolePerListedSetting) {
+    const struct {
+        FlywheelLayout layout;
+        bool nearest;
+    } cases[] = {
+        {inputs(6, 0.44, 1.367, 0.1875, 0.1875, 0.3), true},
+        {inputs(6, 0.44, 1.367, 0.1875, 0.1875, 0.3), false},
+        {demo_inputs(), false},
+        {inputs(13, 1.5, 4, 0.25, 0.375, 5), true},
+    };
+    for (const auto& c : cases) {
+        ReportSection s;
+        std::string error;
+        ASSERT_TRUE(parse_report(report_for(c.layout), "FLYWHEEL.OUT", c.nearest, s, error))
+            << error;
+        Drawing d;
+        ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
+        ASSERT_EQ(d.holes.size(), s.inner_settings.size() + s.outer_settings.size());
+        ASSERT_EQ(d.labels.size(), d.holes.size());
+        std::vector<std::string> listed = s.inner_settings;
+        listed.insert(listed.end(), s.outer_settings.begin(), s.outer_settings.end());
+        for (std::size_t i = 0; i < d.holes.size(); ++i) {
+            EXPECT_EQ(d.holes[i].setting_text, listed[i]) << i;
+            EXPECT_EQ(d.holes[i].number, static_cast<int>(i) + 1);
+            EXPECT_NEAR(setting_of(d.holes[i].centre), std::fmod(std::stod(listed[i]), 360), 5e-3)
+                << listed[i];
+            EXPECT_EQ(d.labels[i].text.find("360.000"), std::string::npos) << d.labels[i].text;
+        }
+    }
+}
+
 // The layout check's lines lead a section; they are read strictly and
 // boxed at the top of the sheet.
 TEST(Findings, ReadWithTheirSectionAndBoxed) {
