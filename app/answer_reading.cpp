@@ -28,30 +28,28 @@ constexpr const char* kSpokeCount = "The number of spokes must be a whole number
 constexpr double kLeastSpokes = 2;
 constexpr double kMostSpokes = 32767;
 
-// A unit word, and what a length in it is multiplied or divided by to reach
-// each run's unit (0: it is that unit, taken as it is).
+// A unit word, and the unit a length in it is typed in.
 struct UnitWord {
     const char* word;
     AnswerKind kind;
     const char* reported_as; // in the confirmation line
-    double times_for_mm;     // into millimetres: multiply
-    double over_for_inch;    // into inches: divide
+    TypedUnit unit;          // of a length
 };
 
 // Longer words first, so that "inches" is not read as "in" and then "ches".
 constexpr UnitWord kUnitWords[] = {
-    {"inches", AnswerKind::Length, "inches", 25.4, 0},
-    {"inch", AnswerKind::Length, "inch", 25.4, 0},
-    {"in", AnswerKind::Length, "in", 25.4, 0},
-    {"\"", AnswerKind::Length, "in", 25.4, 0},
-    {"mm", AnswerKind::Length, "mm", 0, 25.4},
-    {"cm", AnswerKind::Length, "cm", 10, 2.54},
-    {"degrees", AnswerKind::Angle, "degrees", 0, 0},
-    {"degree", AnswerKind::Angle, "degree", 0, 0},
-    {"deg", AnswerKind::Angle, "deg", 0, 0},
-    {"\xc2\xb0", AnswerKind::Angle, "\xc2\xb0", 0, 0}, // the degree sign, in UTF-8
-    {"spokes", AnswerKind::Count, "spokes", 0, 0},
-    {"spoke", AnswerKind::Count, "spoke", 0, 0},
+    {"inches", AnswerKind::Length, "inches", TypedUnit::Inch},
+    {"inch", AnswerKind::Length, "inch", TypedUnit::Inch},
+    {"in", AnswerKind::Length, "in", TypedUnit::Inch},
+    {"\"", AnswerKind::Length, "in", TypedUnit::Inch},
+    {"mm", AnswerKind::Length, "mm", TypedUnit::Millimetre},
+    {"cm", AnswerKind::Length, "cm", TypedUnit::Centimetre},
+    {"degrees", AnswerKind::Angle, "degrees", TypedUnit::Inch},
+    {"degree", AnswerKind::Angle, "degree", TypedUnit::Inch},
+    {"deg", AnswerKind::Angle, "deg", TypedUnit::Inch},
+    {"\xc2\xb0", AnswerKind::Angle, "\xc2\xb0", TypedUnit::Inch}, // the degree sign, in UTF-8
+    {"spokes", AnswerKind::Count, "spokes", TypedUnit::Inch},
+    {"spoke", AnswerKind::Count, "spoke", TypedUnit::Inch},
 };
 
 bool is_blank(char c) {
@@ -165,16 +163,6 @@ const UnitWord* unit_word_at(const char* p, AnswerKind kind, std::string& typed)
     return nullptr;
 }
 
-// A length typed in the other system, brought to the run's unit.
-double in_run_unit(double v, const UnitWord& u, LengthUnit unit, bool& converted) {
-    const double times = unit == LengthUnit::Millimetre ? u.times_for_mm : 0;
-    const double over = unit == LengthUnit::Inch ? u.over_for_inch : 0;
-    converted = times != 0 || over != 0;
-    if (times != 0) return v * times;
-    if (over != 0) return v / over;
-    return v;
-}
-
 AnswerReading refused(const char* why) {
     AnswerReading r{};
     r.refusal = why;
@@ -218,7 +206,7 @@ AnswerReading read_answer_line(const std::string& answer, AnswerKind kind, Lengt
     if (*rest != '\0') {
         const UnitWord* u = unit_word_at(rest, kind, r.unit_word);
         if (u == nullptr) return refused(kOneNumber);
-        if (kind == AnswerKind::Length) r.value = in_run_unit(r.typed, *u, unit, r.converted);
+        if (kind == AnswerKind::Length) r.value = in_run_unit(r.typed, u->unit, unit, r.converted);
     }
     if (kind == AnswerKind::Count) {
         const bool whole = r.value == std::floor(r.value);

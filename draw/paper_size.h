@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "layout/units.h"
+
 struct Paper {
     const char* name;
     double width, height; // portrait, inches
 };
 
 inline constexpr Paper kLetter = {"letter", 8.5, 11.0};
-inline constexpr Paper kA4 = {"a4", 210 / 25.4, 297 / 25.4};
+inline constexpr Paper kA4 = {"a4", 210 / kMillimetresPerInch, 297 / kMillimetresPerInch};
 
 // The paper a name stands for ("letter", "a4", any case); false for others.
 bool paper_named(const std::string& name, Paper& paper);
