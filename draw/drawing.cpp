@@ -207,8 +207,10 @@ bool compute_drawing(const ReportSection& section, double cutter, Drawing& out,
         error = "cannot draw hole circles and holes of these sizes";
         return false;
     }
+    // The hole as the report prints it: a cutter that prints as the smaller
+    // hole's diameter is that hole's size.
     const double smaller_hole = std::min(L.D1, L.D2);
-    if (cutter > smaller_hole) {
+    if (std::strtod(printed_decimal(cutter).c_str(), nullptr) > smaller_hole) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "a cutter of %.3f %s is wider than the smaller hole (%.3f %s)", cutter,

@@ -20,6 +20,7 @@
 #include "draw/drawing.h"
 #include "draw/paper_size.h"
 #include "draw/svg.h"
+#include "draw/typed_length.h"
 #include "layout/exit_status.h"
 #ifdef FLYWHEEL_HAVE_PDF
 #include "draw/pdf.h"
@@ -87,6 +88,7 @@ struct Options {
     bool pdf = false;
     bool nearest = false;
     double cutter = 0;
+    const char* cutter_text = nullptr; // read again in the report's unit
     int ratio = 0;
     Paper paper{};
     bool paper_given = false;
@@ -219,8 +221,9 @@ std::string take_value(int code, const char* v, Options& o) {
         if (!paper_named(v, o.paper)) return "unknown paper " + std::string(v) + " (letter or a4)";
         o.paper_given = true;
     } else if (code == kCutter) {
-        if (!read_positive(v, o.cutter))
+        if (!read_typed_length(v, LengthUnit::Inch, o.cutter))
             return "the cutter diameter must be a positive number, not " + std::string(v);
+        o.cutter_text = v;
     } else if (code == kRatio) {
         double ratio;
         if (!read_positive(v, ratio) || ratio != std::floor(ratio) || ratio > 10000)
@@ -301,6 +304,7 @@ int main(int argc, char** argv) {
     ReportSection section;
     std::string error;
     if (!read_report(o.report, o.nearest, section, error)) return complain(error);
+    if (o.cutter_text != nullptr) read_typed_length(o.cutter_text, section.unit, o.cutter);
     Drawing drawing;
     if (!compute_drawing(section, o.cutter, drawing, error))
         return complain(std::string(o.report) + ": " + error);

@@ -62,6 +62,18 @@ std::vector<std::string> wrapped(const std::vector<std::string>& findings) {
     return out;
 }
 
+// The dial offset as the sum of the figures printed beside it, so that the
+// machinist who adds them up gets the same: counted in the printed
+// thousandths, not from the unrounded values.
+std::string dial_offset_line(const Drawing& d, const std::string& x_text) {
+    const std::string half = printed_decimal(d.cutter / 2);
+    const long long sum = std::llround(std::strtod(x_text.c_str(), nullptr) * 1000) +
+                          std::llround(std::strtod(half.c_str(), nullptr) * 1000);
+    const std::string in = std::string(" ") + unit_name(d.section.unit);
+    return "Cutter " + printed_decimal(d.cutter) + in + ": set the dial offset to x + D/2 = " +
+           x_text + " + " + half + " = " + printed_decimal(static_cast<double>(sum) / 1000) + in;
+}
+
 std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
     const PrintedValues& v = d.section.printed;
     const std::string in = std::string(" ") + unit_name(d.section.unit);
@@ -87,12 +99,7 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
             (d.section.offset_given ? "the offset d2" : "the angle theta2") + " was given)",
         phi_line + "    x " + x_text + in + " plus half the cutter diameter",
     };
-    if (d.cutter > 0) {
-        const double x = std::strtod(x_text.c_str(), nullptr);
-        lines.push_back("Cutter " + printed_decimal(d.cutter) + in +
-                        ": set the dial offset to x + " + printed_decimal(d.cutter / 2) + " = " +
-                        printed_decimal(x + d.cutter / 2) + in);
-    }
+    if (d.cutter > 0) lines.push_back(dial_offset_line(d, x_text));
     lines.push_back("Spoke widths " + v.inner_spoke_width + in + " (inner), " +
                     v.outer_spoke_width + in + " (outer)    outer pair " + v.outer_pair_angle +
                     " deg    W " + v.W + in);

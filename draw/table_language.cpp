@@ -36,7 +36,9 @@ std::string handwheel_text(double degrees, int ratio) {
     const long long per_turn = 360 * kSecondsPerDegree;
     const long long total = seconds_of(degrees) * ratio;
     const long long turns = total / per_turn;
-    const long long dial = (total % per_turn) / ratio;
+    // The dial reading to the nearest second, as the scale is read; it is a
+    // whole number of seconds only when the ratio divides the turn evenly.
+    const long long dial = (total % per_turn + ratio / 2) / ratio;
     char text[96];
     std::snprintf(text, sizeof text, "%lld turn%s + %s", turns, turns == 1 ? "" : "s",
                   dms_of_seconds(dial).c_str());

@@ -9,6 +9,7 @@
 std::string dms_text(double degrees);
 
 // With a worm ratio of `ratio` (one handwheel turn moves the table 360/ratio
-// degrees): "13 turns + 1 deg 07' 59\"" from the spoke centre line.  A
+// degrees): "13 turns + 1 deg 07' 59\"" from the spoke centre line, the
+// dial reading rounded to the nearest second.  A
 // negative setting is the same count the other way: "-(1 turn + 3 deg 00' 00\")".
 std::string handwheel_text(double degrees, int ratio);

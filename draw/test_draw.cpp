@@ -289,7 +289,8 @@ TEST(NoteRotation, TitleBlockGivesTheNotesRotation) {
               std::string::npos)
         << svg.substr(0, 2000);
     EXPECT_NE(svg.find("x -0.037 in plus half the cutter diameter"), std::string::npos);
-    EXPECT_NE(svg.find("set the dial offset to x + 0.050 = 0.013 in"), std::string::npos);
+    EXPECT_NE(svg.find("set the dial offset to x + D/2 = -0.037 + 0.050 = 0.013 in"),
+              std::string::npos);
     // The whole-degree section rounds the NOTE's rotation itself: drawn as printed.
     ReportSection nearest;
     ASSERT_TRUE(parse_report(report_for(inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25)),

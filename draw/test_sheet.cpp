@@ -19,6 +19,7 @@
 #include "draw/pdf.h"
 #endif
 #include "table_language.h"
+#include "typed_length.h"
 #include "layout/solution.h"
 #include "report_capture.h"
 
@@ -255,6 +256,10 @@ TEST(TableLanguage, DegreesMinutesSecondsAndHandwheel) {
         {0.0, "0 deg 00' 00\"", 72, "0 turns + 0 deg 00' 00\""},
         {-7.0, "-7 deg 00' 00\"", 90, "-(1 turn + 3 deg 00' 00\")"},
         {12.5, "12 deg 30' 00\"", 72, "2 turns + 2 deg 30' 00\""},
+        // 360/13 degrees a turn: the dial's 2 deg 18' 27.7" reads 28".
+        {30.0, "30 deg 00' 00\"", 13, "1 turn + 2 deg 18' 28\""},
+        {53.0, "53 deg 00' 00\"", 13, "1 turn + 25 deg 18' 28\""},
+        {7.0, "7 deg 00' 00\"", 13, "0 turns + 7 deg 00' 00\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dms_text(c.degrees), c.dms) << c.degrees;
@@ -283,6 +288,68 @@ TEST(Cutter, CentrePathHalfTheDiameterInsideTheWebSpace) {
     std::string error;
     EXPECT_FALSE(compute_drawing(section_of(demo_inputs()), 0.25, refused, error));
     EXPECT_EQ(error, "a cutter of 0.250 in is wider than the smaller hole (0.188 in)");
+}
+
+// The dial offset adds up as printed: x and half the cutter as the title
+// block gives them, and their sum from those figures.
+TEST(Cutter, DialOffsetIsTheSumOfThePrintedFigures) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    const struct {
+        double cutter;
+        const char* line;
+    } cases[] = {
+        {0.113, "Cutter 0.113 in: set the dial offset to x + D/2 = 0.147 + 0.057 = 0.204 in"},
+        {0.125, "Cutter 0.125 in: set the dial offset to x + D/2 = 0.147 + 0.062 = 0.209 in"},
+        {0.188, "Cutter 0.188 in: set the dial offset to x + D/2 = 0.147 + 0.094 = 0.241 in"},
+    };
+    for (const auto& c : cases) {
+        const SheetBlocks b = sheet_blocks(drawing_of(demo_inputs(), c.cutter), info);
+        EXPECT_NE(std::find(b.title.lines.begin(), b.title.lines.end(), c.line),
+                  b.title.lines.end())
+            << c.line;
+    }
+}
+
+// A cutter is compared with the holes as the report prints them: one that
+// prints as the smaller diameter fits it.
+TEST(Cutter, EqualToThePrintedHoleIsAccepted) {
+    const struct {
+        double cutter;
+        bool drawn;
+    } cases[] = {{0.188, true}, {0.1875, true}, {0.18849, true}, {0.1885, false}, {0.189, false}};
+    for (const auto& c : cases) {
+        Drawing d;
+        std::string error;
+        EXPECT_EQ(compute_drawing(section_of(demo_inputs()), c.cutter, d, error), c.drawn)
+            << c.cutter << " " << error;
+    }
+}
+
+// Cutter sizes as a machinist writes them, in the report's unit unless named.
+TEST(Cutter, TypedAsDecimalsAndFractions) {
+    const struct {
+        const char* text;
+        LengthUnit unit;
+        bool read;
+        double value;
+    } cases[] = {
+        {"0.125", LengthUnit::Inch, true, 0.125},   {"1/8", LengthUnit::Inch, true, 0.125},
+        {"1 1/8", LengthUnit::Inch, true, 1.125},   {"1-1/8", LengthUnit::Inch, true, 1.125},
+        {" 3/16 ", LengthUnit::Inch, true, 0.1875}, {"1/8 in", LengthUnit::Inch, true, 0.125},
+        {"3 mm", LengthUnit::Inch, true, 3 / 25.4}, {"1/8 in", LengthUnit::Millimetre, true, 3.175},
+        {"4", LengthUnit::Millimetre, true, 4},     {"0", LengthUnit::Inch, false, 0},
+        {"-1/8", LengthUnit::Inch, false, 0},       {"1/0", LengthUnit::Inch, false, 0},
+        {"1/8/2", LengthUnit::Inch, false, 0},      {"abc", LengthUnit::Inch, false, 0},
+        {"1/8 ft", LengthUnit::Inch, false, 0},     {"", LengthUnit::Inch, false, 0},
+        {"nan", LengthUnit::Inch, false, 0},        {"1e999", LengthUnit::Inch, false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = 0;
+        EXPECT_EQ(read_typed_length(c.text, c.unit, v), c.read) << c.text;
+        if (c.read) {
+            EXPECT_NEAR(v, c.value, 1e-12) << c.text;
+        }
+    }
 }
 
 // Labels stay readable at full size and clear of each other.
