@@ -89,7 +89,7 @@ Options read_options(int argc, char** argv) {
             if (c == kHelp)
                 std::fputs(kUsage, stdout);
             else
-                std::printf("flywheel %s\n", FLYWHEEL_VERSION);
+                std::printf("flywheel %s\nLicense: MIT\n", FLYWHEEL_VERSION);
             o.ended = finish(kRunComplete);
             return o;
         } else {

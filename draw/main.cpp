@@ -266,7 +266,7 @@ int read_options(int argc, char** argv, Options& o) {
             return console_written("flywheel-draw") ? kRunComplete : kReportNotWritten;
         }
         if (c == kVersion) {
-            std::printf("flywheel-draw %s\n", FLYWHEEL_VERSION);
+            std::printf("flywheel-draw %s\nLicense: MIT\n", FLYWHEEL_VERSION);
             return console_written("flywheel-draw") ? kRunComplete : kReportNotWritten;
         }
         if (c == '?') return usage_error("");

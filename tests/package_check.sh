@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The Debian package as a machinist gets it: built from the last commit the
+# Debian way, clean under lintian, unpacked into a scratch root, and both
+# programs run from there on the demonstration; then the release folder made
+# twice and compared byte for byte.
+set -euo pipefail
+source_dir=$1 flywheel=$2
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+version=$(sed -n 's/^project(flywheel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+
+# Source and binary packages, and lintian on both.
+mkdir -p "$work/src"
+git -C "$source_dir" archive --format=tar --prefix="flywheel-$version/" HEAD | tar -x -C "$work/src"
+(cd "$work/src/flywheel-$version" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
+    { cat "$work/build.log"; fail "dpkg-buildpackage"; }
+deb="$work/src/flywheel_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $deb"
+lintian --fail-on error,warning "$work/src/flywheel_${version}_"*.changes >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian"; }
+
+# Installed into a scratch root: the same report as the build tree's.
+dpkg -x "$deb" "$work/root"
+for f in usr/bin/flywheel usr/bin/flywheel-draw usr/share/man/man1/flywheel.1.gz \
+         usr/share/bash-completion/completions/flywheel-draw usr/share/doc/flywheel/copyright; do
+    [ -e "$work/root/$f" ] || fail "the package lacks /$f"
+done
+mkdir "$work/installed" "$work/built"
+answers=$'\n\n\n\n\n\n7\n'
+(cd "$work/installed" && "$work/root/usr/bin/flywheel" <<<"$answers" >/dev/null) || fail "flywheel"
+(cd "$work/built" && "$flywheel" <<<"$answers" >/dev/null) || fail "the build tree's flywheel"
+cmp -s "$work/installed/FLYWHEEL.OUT" "$work/built/FLYWHEEL.OUT" ||
+    fail "the installed flywheel writes another report"
+(cd "$work/installed" && "$work/root/usr/bin/flywheel-draw" --pdf) || fail "flywheel-draw"
+[ "$("$work/root/usr/bin/flywheel" --version | head -1)" = "flywheel $version" ] ||
+    fail "the installed version"
+
+# The release folder, twice: the same bytes.
+"$source_dir/tools/dist.sh" "$work/dist1" >/dev/null
+"$source_dir/tools/dist.sh" "$work/dist2" >/dev/null
+diff -r "$work/dist1" "$work/dist2" || fail "two release folders of one commit differ"
+(cd "$work/dist1" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS"
+echo "package $version: ok"
