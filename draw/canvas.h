@@ -27,7 +27,9 @@ enum class Ink : std::uint8_t {
     InnerText, // the labels of inner holes
     Check,     // the check bars, filled black
     Warning,   // the box of the layout check's findings
-    Guide,     // crop and registration marks, the page map
+    Guide,     // the page map
+    Registration, // the marks two tiles share, to lay one on the other by
+    Crop,         // where a tile is trimmed before it is laid on its neighbour
 };
 
 // How each ink looks; the lengths are in inches, so that a line is as thick
@@ -42,8 +44,8 @@ struct InkStyle {
 };
 
 // In the order of Ink.  The browser and PDF tests find the holes by their
-// colour, 0x1f5fae, and keep their own copy of it (tests/script_checks.py):
-// change both.
+// colour, 0x1f5fae, and the registration marks by theirs, 0x00a050, and keep
+// their own copies (tests/script_checks.py, tests/check_pdf.py): change both.
 inline constexpr InkStyle kInks[] = {
     {"construction", 0x8a8a8a, 0.006, {0.06, 0.03}, false, 0},
     {"centre-line", 0x8a8a8a, 0.006, {0.12, 0.03, 0.02, 0.03}, false, 0},
@@ -60,6 +62,9 @@ inline constexpr InkStyle kInks[] = {
     {"check", 0x000000, 0, {}, true, 0x000000},
     {"findings", 0xb22222, 0.03, {}, true, 0xfff4d6},
     {"guide", 0x666666, 0.008, {}, false, 0},
+    // A colour no other ink has, so that the PDF test finds the marks by it.
+    {"registration", 0x00a050, 0.008, {}, false, 0},
+    {"crop", 0x444444, 0.008, {0.08, 0.04}, false, 0},
 };
 
 inline const InkStyle& ink_style(Ink ink) {

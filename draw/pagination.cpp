@@ -12,6 +12,15 @@ namespace {
 
 constexpr double kMapWidth = 3.0; // inches: the page map on the first page
 constexpr double kFootRoom = 0.3; // inches left under the hole list for the page number
+// The page number's baseline and the tile's margin blocks stand clear of
+// kPrintEdge by their own size.
+constexpr double kFootBaseline = 0.32;  // from the bottom edge: the page number
+constexpr double kHeadBaseline = 0.42;  // from the top edge: the tile's name
+constexpr double kBarFromEdge = 0.38;   // the tile's check bars, from the bottom and left edges
+constexpr double kMarkRadius = 0.07;    // a registration mark's circle
+constexpr double kMarkArm = 0.14;       // half its cross, inside the 0.5 in strip
+static_assert(kBarFromEdge - 0.08 >= kPrintEdge, "a check bar's end ticks are 0.08 in");
+static_assert(2 * kMarkArm < kTileOverlap, "a mark lies inside its strip");
 
 // How many pages of `printable`, each showing kTileOverlap of the last again,
 // cover `length`.
@@ -56,23 +65,61 @@ void text_at(Document& doc, Point at, double size, Anchor anchor, bool bold,
     doc.canvas.text(doc.canvas.context, Ink::Text, at, size, 0, anchor, false, bold, text);
 }
 
-// Crop marks along the printable area's edges and a registration target
-// beyond each corner: trim one page at its marks and lay it on the next.
-void draw_guides(Document& doc) {
-    const double k = doc.k, m = kPageMargin * k;
-    const double w = doc.paper.width * k, h = doc.paper.height * k;
+// The marks of the overlap strip a tile shares with the tile `later` to its
+// right (across) or below (not across), in sheet units: down the strip's
+// middle, a third of the tile apart.  Both tiles draw them from the later
+// tile alone, so they stand at the same place on the sheet on both pages.
+std::vector<Point> strip_marks(const Tile& later, bool across, double k) {
+    std::vector<Point> marks;
+    const double middle = kTileOverlap / 2;
+    for (double along : {1.0 / 6, 0.5, 5.0 / 6}) {
+        if (across)
+            marks.push_back({(later.x + middle) * k, (later.y + along * later.height) * k});
+        else
+            marks.push_back({(later.x + along * later.width) * k, (later.y + middle) * k});
+    }
+    return marks;
+}
+
+void draw_mark(Canvas& c, Point at, double k) {
+    c.circle(c.context, Ink::Registration, at, kMarkRadius * k);
+    c.line(c.context, Ink::Registration, {at.x - kMarkArm * k, at.y}, {at.x + kMarkArm * k, at.y});
+    c.line(c.context, Ink::Registration, {at.x, at.y - kMarkArm * k}, {at.x, at.y + kMarkArm * k});
+}
+
+const Tile* tile_at(const PagePlan& plan, int column, int row) {
+    for (const Tile& t : plan.tiles)
+        if (t.column == column && t.row == row) return &t;
+    return nullptr;
+}
+
+// Inside a tile's view, in sheet units: the marks of every strip it shares
+// with a printed neighbour, and on the strips at its left and top a crop line
+// through the marks' centres.  Trimmed on its crop lines, the page is laid on
+// its neighbours with its half marks completing theirs.
+void draw_registration(Document& doc, const PagePlan& plan, const Tile& t) {
+    const double k = doc.k;
     Canvas& c = doc.canvas;
-    const Point corners[4] = {{m, m}, {w - m, m}, {m, h - m}, {w - m, h - m}};
-    for (const Point& p : corners) {
-        const double sx = p.x < w / 2 ? -1 : 1, sy = p.y < h / 2 ? -1 : 1;
-        c.line(c.context, Ink::Guide, {p.x + sx * 0.05 * k, p.y}, {p.x + sx * 0.3 * k, p.y});
-        c.line(c.context, Ink::Guide, {p.x, p.y + sy * 0.05 * k}, {p.x, p.y + sy * 0.3 * k});
-        const Point target = {p.x + sx * 0.25 * k, p.y + sy * 0.25 * k};
-        c.circle(c.context, Ink::Guide, target, 0.06 * k);
-        c.line(c.context, Ink::Guide, {target.x - 0.1 * k, target.y},
-               {target.x + 0.1 * k, target.y});
-        c.line(c.context, Ink::Guide, {target.x, target.y - 0.1 * k},
-               {target.x, target.y + 0.1 * k});
+    const Tile* left = tile_at(plan, t.column - 1, t.row);
+    const Tile* right = tile_at(plan, t.column + 1, t.row);
+    const Tile* above = tile_at(plan, t.column, t.row - 1);
+    const Tile* below = tile_at(plan, t.column, t.row + 1);
+    const double middle = kTileOverlap / 2;
+    if (left != nullptr)
+        c.line(c.context, Ink::Crop, {(t.x + middle) * k, t.y * k},
+               {(t.x + middle) * k, (t.y + t.height) * k});
+    if (above != nullptr)
+        c.line(c.context, Ink::Crop, {t.x * k, (t.y + middle) * k},
+               {(t.x + t.width) * k, (t.y + middle) * k});
+    const struct {
+        const Tile* neighbour;
+        const Tile* later;
+        bool across;
+    } strips[] = {{left, &t, true}, {right, right, true}, {above, &t, false}, {below, below, false}};
+    for (const auto& strip : strips) {
+        if (strip.neighbour == nullptr) continue;
+        for (Point p : strip_marks(*strip.later, strip.across, k))
+            draw_mark(c, p, k);
     }
 }
 
@@ -81,11 +128,11 @@ void draw_tile_checks(Document& doc) {
     const double k = doc.k;
     Canvas& c = doc.canvas;
     const double h = doc.paper.height * k, bar = c.unit->check_bar;
-    const Point along = {1.0 * k, h - 0.3 * k};
+    const Point along = {1.0 * k, h - kBarFromEdge * k};
     draw_check_bar(c, "check-x", along, false);
     text_at(doc, {along.x + bar + 0.1 * k, along.y + 0.04 * k}, 0.1 * k, Anchor::Start, false,
             check_bar_label(*c.unit));
-    const Point down = {0.3 * k, 1.0 * k};
+    const Point down = {(kBarFromEdge - 0.04) * k, 1.0 * k};
     draw_check_bar(c, "check-y", down, true);
     c.text(c.context, Ink::Text, {down.x + 0.05 * k, down.y + bar + 0.1 * k}, 0.1 * k, 90,
            Anchor::Start, false, false, check_bar_label(*c.unit));
@@ -168,7 +215,7 @@ void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
         draw_text_block(c, b.hole_list_head, {m, at.list_head});
         draw_hole_rows(c, b, row, count, std::max<std::size_t>(rows, 1), {m, at.list});
         row += count;
-        text_at(doc, {doc.paper.width * k / 2, doc.paper.height * k - 0.25 * k}, 0.1 * k,
+        text_at(doc, {doc.paper.width * k / 2, doc.paper.height * k - kFootBaseline * k}, 0.1 * k,
                 Anchor::Middle, false, page_of(page, pages));
         end_page(doc);
     }
@@ -182,10 +229,10 @@ void draw_tiles(Document& doc, const PagePlan& plan, const WheelSheet& wheel, in
         Canvas& c = doc.canvas;
         c.begin_view(c.context, {m, m}, t.width * k, t.height * k, {t.x * k, t.y * k});
         draw_wheel(c, doc.d, wheel.centre);
+        draw_registration(doc, plan, t);
         c.end_view(c.context);
-        draw_guides(doc);
         draw_tile_checks(doc);
-        text_at(doc, {doc.paper.width * k / 2, 0.3 * k}, 0.12 * k, Anchor::Middle, true,
+        text_at(doc, {doc.paper.width * k / 2, kHeadBaseline * k}, 0.12 * k, Anchor::Middle, true,
                 tile_name(t) + ", " + page_of(plan.info_pages + static_cast<int>(i) + 1, pages));
         end_page(doc);
     }

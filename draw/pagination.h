@@ -16,6 +16,9 @@
 
 // What is printed on a page, at least this far from every edge (inches).
 inline constexpr double kPageMargin = 0.5;
+// Nothing is printed nearer the paper's edge than this (inches), where many
+// printers cannot reach.
+inline constexpr double kPrintEdge = 0.25;
 // Neighbouring tiles show this much of the drawing twice, to line them up by.
 inline constexpr double kTileOverlap = 0.5;
 

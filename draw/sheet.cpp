@@ -21,6 +21,7 @@ constexpr double kTextFont = 9 * kPoint;
 constexpr double kLeading = 1.45; // line pitch, in font heights
 constexpr double kBoxPadding = 0.1;
 constexpr std::size_t kBoxChars = 76;   // findings wrapped to fit the narrowest sheet
+constexpr std::size_t kLongestLine = 90; // of the title block: inside A4's printable width
 constexpr double kCrossOverhang = 0.04; // a crosshair reaches this far past its hole
 constexpr double kCentreMark = 0.012;   // radius of the dot to punch
 constexpr double kWheelMark = 0.12;     // half the wheel centre's crosshair
@@ -97,8 +98,14 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
             v.D1 + in + "    outer holes " + v.D2 + in,
         "d2 " + v.d2 + in + "    theta1 " + v.theta1 + " deg    theta2 " + v.theta2 + " deg    (" +
             (d.section.offset_given ? "the offset d2" : "the angle theta2") + " was given)",
-        phi_line + "    x " + x_text + in + " plus half the cutter diameter",
     };
+    // With the handwheel's count the line would run off the narrowest page;
+    // the offset then takes a line of its own.
+    const std::string x_line = "x " + x_text + in + " plus half the cutter diameter";
+    if (phi_line.size() + 4 + x_line.size() <= kLongestLine)
+        lines.push_back(phi_line + "    " + x_line);
+    else
+        lines.insert(lines.end(), {phi_line, x_line});
     if (d.cutter > 0) lines.push_back(dial_offset_line(d, x_text));
     lines.push_back("Spoke widths " + v.inner_spoke_width + in + " (inner), " +
                     v.outer_spoke_width + in + " (outer)    outer pair " + v.outer_pair_angle +

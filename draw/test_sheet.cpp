@@ -116,7 +116,40 @@ struct PageRecord {
         std::string text;
     };
     std::vector<Text> texts;
+    // Every point of what is drawn outside the tiles' views, with its page:
+    // ends of lines, boxes of circles, rectangles and texts.
+    struct Mark {
+        int page;
+        Point at;
+    };
+    std::vector<Mark> outside;
 };
+
+PageRecord& record_of(void* context);
+
+void reach(void* context, Point p) {
+    PageRecord& r = record_of(context);
+    if (r.views_open == 0) r.outside.push_back({r.begun, p});
+}
+
+void reach_box(void* context, Point corner, double width, double height) {
+    for (Point p : {corner, Point{corner.x + width, corner.y + height}})
+        reach(context, p);
+}
+
+// The corners of a text's box, its glyphs taken at their full height and
+// kCharWidth of it wide, turned about its anchor as drawn.
+void reach_text(void* context, Point at, double size, double rotation, Anchor anchor,
+                bool central, const std::string& text) {
+    const double width = kCharWidth * size * static_cast<double>(text.size());
+    const double x0 = anchor == Anchor::Start ? 0 : anchor == Anchor::Middle ? -width / 2 : -width;
+    const double top = central ? -size / 2 : -size, bottom = central ? size / 2 : 0.3 * size;
+    const double a = rotation * std::acos(-1.0) / 180;
+    for (Point p : {Point{x0, top}, Point{x0 + width, top}, Point{x0, bottom},
+                    Point{x0 + width, bottom}})
+        reach(context, {at.x + p.x * std::cos(a) - p.y * std::sin(a),
+                        at.y + p.x * std::sin(a) + p.y * std::cos(a)});
+}
 
 PageRecord& record_of(void* context) {
     return *static_cast<PageRecord*>(context);
@@ -130,15 +163,39 @@ void drawn(void* context) {
 Canvas recording_canvas(PageRecord& r, const Drawing& d) {
     return {.context = &r,
             .unit = &unit_info(d.section.unit),
-            .line = [](void* c, Ink, Point, Point) { drawn(c); },
-            .circle = [](void* c, Ink, Point, double) { drawn(c); },
-            .disc = [](void* c, Ink, Point, double) { drawn(c); },
-            .outline = [](void* c, Ink, const Outline&) { drawn(c); },
-            .rect = [](void* c, Ink, Point, double, double) { drawn(c); },
-            .text =
-                [](void* c, Ink, Point at, double, double, Anchor, bool, bool,
-                   const std::string& text) {
+            .line =
+                [](void* c, Ink, Point a, Point b) {
                     drawn(c);
+                    reach(c, a);
+                    reach(c, b);
+                },
+            .circle =
+                [](void* c, Ink, Point at, double r) {
+                    drawn(c);
+                    reach_box(c, {at.x - r, at.y - r}, 2 * r, 2 * r);
+                },
+            .disc =
+                [](void* c, Ink, Point at, double r) {
+                    drawn(c);
+                    reach_box(c, {at.x - r, at.y - r}, 2 * r, 2 * r);
+                },
+            .outline =
+                [](void* c, Ink, const Outline& o) {
+                    drawn(c);
+                    reach(c, o.start);
+                    for (const OutlineStep& step : o.steps)
+                        reach(c, step.to);
+                },
+            .rect =
+                [](void* c, Ink, Point corner, double width, double height) {
+                    drawn(c);
+                    reach_box(c, corner, width, height);
+                },
+            .text =
+                [](void* c, Ink, Point at, double size, double rotation, Anchor anchor,
+                   bool central, bool, const std::string& text) {
+                    drawn(c);
+                    reach_text(c, at, size, rotation, anchor, central, text);
                     PageRecord& r = record_of(c);
                     r.texts.push_back({r.begun, r.views_open > 0, at, text});
                 },
@@ -216,6 +273,38 @@ TEST(Pages, DrawnAsPlannedEveryHoleRowOnce) {
                 EXPECT_LE(t.at.y, (paper.height - kPageMargin) * k) << t.text;
             }
             EXPECT_EQ(rows, blocks.hole_rows) << paper.name;
+        }
+    }
+}
+
+// Nothing is printed nearer the paper's edge than 0.25 in: the page numbers,
+// the tiles' names, check bars and notes, the marks, on every page of a
+// single-page, a tiled and a many-paged template.
+TEST(Pages, EverythingClearOfThePapersEdge) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 90};
+    for (LengthUnit unit : {LengthUnit::Inch, LengthUnit::Millimetre}) {
+        const double k = unit_info(unit).per_inch;
+        for (const FlywheelLayout& layout :
+             {demo_inputs(), inputs(8, 12, 20, 1, 1.5, 5), inputs(36, 12, 20, 1, 1.5, 2)}) {
+            FlywheelLayout scaled = layout;
+            for (double* v : {&scaled.R1, &scaled.R2, &scaled.D1, &scaled.D2})
+                *v *= k;
+            Drawing d;
+            std::string error;
+            ASSERT_TRUE(compute_drawing(section_of(scaled, false, unit), 0, d, error)) << error;
+            for (const Paper& paper : {kLetter, kA4}) {
+                PageRecord r;
+                Canvas c = recording_canvas(r, d);
+                draw_pages(c, d, info, paper);
+                ASSERT_FALSE(r.outside.empty());
+                const double edge = kPrintEdge * k - 1e-9;
+                for (const PageRecord::Mark& m : r.outside) {
+                    EXPECT_GE(m.at.x, edge) << paper.name << " page " << m.page;
+                    EXPECT_GE(m.at.y, edge) << paper.name << " page " << m.page;
+                    EXPECT_LE(m.at.x, paper.width * k - edge) << paper.name << " page " << m.page;
+                    EXPECT_LE(m.at.y, paper.height * k - edge) << paper.name << " page " << m.page;
+                }
+            }
         }
     }
 }
