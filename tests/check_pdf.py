@@ -154,12 +154,128 @@ def check_tiled(flywheel, draw, pdfinfo, pdftoppm, work):
                    "tile page %d" % page)
 
 
+MARK_COLOUR = (0x00, 0xA0, 0x50)  # the registration marks' ink, as draw/canvas.h has it
+MARK_DPI = 200
+SEAM = 0.01  # inches: how far the drawing may be off across a seam
+
+
+def render_flat(pdftoppm, path, page, x, y, w, h, dpi):
+    """A region of a page as (bytes, width, height); x, y, w, h in inches."""
+    args = [pdftoppm, "-r", str(dpi), "-f", str(page), "-l", str(page),
+            "-x", str(int(x * dpi)), "-y", str(int(y * dpi)),
+            "-W", str(int(w * dpi)), "-H", str(int(h * dpi)), path]
+    data = subprocess.run(args, capture_output=True, timeout=300).stdout
+    m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    width, height = int(m.group(1)), int(m.group(2))
+    return data[m.end():], width, height
+
+
+def is_mark(p):
+    return all(abs(a - b) <= 60 for a, b in zip(p, MARK_COLOUR)) and p[1] > p[0] + 60
+
+
+def mark_centres(pixels, width, height):
+    """The centre of each registration mark in a region, in pixels: the
+    centroid of each cluster of pixels in the marks' colour."""
+    points = []
+    for i in range(width * height):
+        p = pixels[3 * i:3 * i + 3]
+        if is_mark(p):
+            points.append((i % width, i // width))
+    clusters = []
+    for x, y in sorted(points, key=lambda q: q[1]):
+        for c in clusters:
+            if abs(c[-1][1] - y) < 0.4 * MARK_DPI and abs(c[0][0] - x) < 0.4 * MARK_DPI:
+                c.append((x, y))
+                break
+        else:
+            clusters.append([(x, y)])
+    return [(sum(q[0] for q in c) / len(c), sum(q[1] for q in c) / len(c))
+            for c in clusters if len(c) > 20]
+
+
+def drawing_pixels(pixels, width, height):
+    """The drawing's ink in a region: every pixel neither white nor a mark's."""
+    out = set()
+    for i in range(width * height):
+        p = pixels[3 * i:3 * i + 3]
+        if sum(p) < 3 * 200 and not is_mark(p):
+            out.add((i % width, i // width))
+    return out
+
+
+def tile_pages(pdftotext, path, d):
+    out = run([pdftotext, "-layout", path, "-"], d).stdout.decode()
+    return {m.group(1): int(m.group(2))
+            for m in re.finditer(r"\b([A-Z]+\d+), page (\d+) of \d+", out)}
+
+
+def check_seam(pdftoppm, path, pages, earlier, later, across, paper):
+    """Two tiles that share an overlap strip: each shows the strip's marks,
+    and laying the later page's marks on the earlier's lines the drawing up
+    to SEAM.  The strip is the earlier page's right (or bottom) 0.5 in of its
+    printable area and the later page's left (or top) 0.5 in."""
+    what = "tiles %s and %s" % (earlier, later)
+    w, h = paper
+    margin, strip = 0.5, 0.5
+    if across:
+        regions = [(w - margin - strip - 0.1, margin, strip + 0.2, h - 2 * margin),
+                   (margin - 0.1, margin, strip + 0.2, h - 2 * margin)]
+    else:
+        regions = [(margin, h - margin - strip - 0.1, w - 2 * margin, strip + 0.2),
+                   (margin, margin - 0.1, w - 2 * margin, strip + 0.2)]
+    shots = [render_flat(pdftoppm, path, pages[name], *region, MARK_DPI)
+             for name, region in zip((earlier, later), regions)]
+    marks = [mark_centres(*shot) for shot in shots]
+    check(len(marks[0]) == 3 and len(marks[1]) == 3,
+          "%s: three marks in the strip on each page, saw %d and %d"
+          % (what, len(marks[0]), len(marks[1])))
+    if len(marks[0]) != len(marks[1]) or not marks[0]:
+        return
+    key = (lambda m: m[1]) if across else (lambda m: m[0])
+    pairs = list(zip(sorted(marks[0], key=key), sorted(marks[1], key=key)))
+    # The later page laid on the earlier one, mark on mark: a point of the
+    # later region at q stands over the earlier region's q + shift.
+    shift = (sum(a[0] - b[0] for a, b in pairs) / len(pairs),
+             sum(a[1] - b[1] for a, b in pairs) / len(pairs))
+    spread = max(max(abs(a[0] - b[0] - shift[0]), abs(a[1] - b[1] - shift[1])) for a, b in pairs)
+    check(spread <= SEAM * MARK_DPI, "%s: the marks agree to %.1f px" % (what, spread))
+    # In sheet inches the marks stand in the same place: the pages' regions
+    # are offset by exactly the tiles' step, less the regions' own offset.
+    ink = [drawing_pixels(*shot) for shot in shots]
+    check(len(ink[0]) > 100, "%s: the strip holds some of the drawing (%d px)" % (what, len(ink[0])))
+    def matched(dx, dy):
+        later_ink = ink[1]
+        return sum(1 for x, y in ink[0] if (round(x - dx), round(y - dy)) in later_ink)
+    best = max(((dx, dy) for dx in range(-8, 9) for dy in range(-8, 9)),
+               key=lambda o: matched(shift[0] + o[0], shift[1] + o[1]))
+    seam = max(abs(best[0]), abs(best[1])) / MARK_DPI
+    check(seam < SEAM, "%s: the drawing lines up %.3f in off the marks" % (what, seam))
+    share = matched(*shift) / max(1, len(ink[0]))
+    check(share > 0.6, "%s: %.0f %% of the strip's drawing meets its copy" % (what, 100 * share))
+
+
+def check_registration(flywheel, draw, pdftoppm, work):
+    """A large wheel's neighbouring tiles, side by side and one above the
+    other, laid mark on mark."""
+    d = tempfile.mkdtemp(dir=work)
+    run([flywheel], d, b"8\n12\n20\n1\n1.5\n\n5\n")
+    run([draw, "--pdf", "--paper", "letter"], d)
+    path = os.path.join(d, "FLYWHEEL.PDF")
+    pages = tile_pages(pdftoppm.replace("pdftoppm", "pdftotext"), path, d)
+    for earlier, later, across in (("B2", "C2", True), ("B2", "B3", False)):
+        check(earlier in pages and later in pages, "tiles %s and %s printed" % (earlier, later))
+        if earlier in pages and later in pages:
+            check_seam(pdftoppm, path, pages, earlier, later, across, (8.5, 11))
+
+
 def main():
     flywheel, draw, pdfinfo, pdftoppm = sys.argv[1:5]
     flywheel, draw = os.path.abspath(flywheel), os.path.abspath(draw)
     with tempfile.TemporaryDirectory() as work:
         check_demo(flywheel, draw, pdfinfo, pdftoppm, work)
         check_tiled(flywheel, draw, pdfinfo, pdftoppm, work)
+        check_registration(flywheel, draw, pdftoppm, work)
     print("pdf: %s" % ("ok" if not failures else "%d failures" % len(failures)))
     return 1 if failures else 0
 
