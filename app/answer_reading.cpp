@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "layout/extended.h"
 #include "prompt/scan.h"
 
 namespace {
@@ -128,11 +129,10 @@ const char* fraction_end(const char* p, Number& n) {
 
 // W + N/D as (W D + N) / D: one rounding, in the division.
 double fraction_value(const Number& n) {
-    const long double numerator =
-        static_cast<long double>(n.whole.value) * n.denominator.value + n.numerator.value;
-    if (n.whole.exact && n.numerator.exact && n.denominator.exact && numerator <= kMostExact)
+    const ext numerator = ext(n.whole.value) * ext(n.denominator.value) + ext(n.numerator.value);
+    if (n.whole.exact && n.numerator.exact && n.denominator.exact && numerator <= ext(kMostExact))
         return static_cast<double>(numerator) / static_cast<double>(n.denominator.value);
-    return static_cast<double>(numerator / n.denominator.value);
+    return static_cast<double>(numerator / ext(n.denominator.value));
 }
 
 bool fraction_too_large(const Number& n) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-using ext = long double;
-
 // The window in which a table rotation is looked for, degrees.
 constexpr double kLeastRotation = -90.0;
 constexpr double kMostRotation = 90.0;

@@ -7,8 +7,6 @@
 
 #include <cmath>
 
-using ext = long double;
-
 double sin_deg(ext degrees) {
     return std::sin(static_cast<double>(degrees * DEG_TO_RAD));
 }

@@ -2,9 +2,10 @@
 // The geometry of one web space, derived once for the solver, the layout
 // check, the report reader and the drawing, with the one arithmetic the
 // reports are made with: each formula evaluated with a 64-bit significand
-// (long double on x86) and rounded to a double where its value is stored.
+// (the type ext, extended.h) and rounded to a double where its value is stored.
 #pragma once
 
+#include "extended.h"
 #include "record.h"
 
 // The two stored conversion factors.  They are not the correctly rounded
@@ -15,7 +16,7 @@ inline constexpr double RAD_TO_DEG = 57.295779513082195;
 
 // sin(degrees x DEG_TO_RAD), the product formed in extended precision and
 // rounded to a double before the sine, as every sine of the layout is taken.
-double sin_deg(long double degrees);
+double sin_deg(ext degrees);
 
 // A hole's radius from its diameter.
 double hole_radius(double diameter);

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "extended.h"
+
 namespace {
 
 // One step of a list: the sum is formed in extended precision and stored as a
 // double, as the table settings always have been.
-double advance(double setting, long double step) {
-    return static_cast<double>(setting + step);
+double advance(double setting, ext step) {
+    return static_cast<double>(ext(setting) + step);
 }
 
 bool lists_can_end(const FlywheelLayout& layout) {
@@ -36,7 +38,7 @@ std::string printed_decimal(double v) {
 std::vector<double> inner_settings(const FlywheelLayout& layout, double limit) {
     std::vector<double> settings;
     if (!lists_can_end(layout)) return settings;
-    const long double pitch = 2 * static_cast<long double>(layout.theta1);
+    const ext pitch = 2 * ext(layout.theta1);
     for (double setting = layout.theta1; setting < limit; setting = advance(setting, pitch))
         settings.push_back(setting);
     return settings;
@@ -47,7 +49,7 @@ std::vector<double> inner_settings(const FlywheelLayout& layout, double limit) {
 std::vector<double> outer_settings(const FlywheelLayout& layout, double limit) {
     std::vector<double> settings;
     if (!lists_can_end(layout)) return settings;
-    const long double across_spoke = 2 * static_cast<long double>(layout.theta2);
+    const ext across_spoke = 2 * ext(layout.theta2);
     bool same_web_space = true;
     for (double setting = layout.theta2; setting < limit;) {
         settings.push_back(setting);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The solver keeps the x87 coprocessor's extended precision: every formula is
-// evaluated with a 64-bit significand (long double on x86) and rounded to a
+// evaluated with a 64-bit significand (ext, extended.h) and rounded to a
 // double only where a value is stored, in the record or in a working value of
 // the search.  At a tie between two trial gaps the first trial wins, which is
 // enough to change a printed setting.
@@ -9,8 +9,6 @@
 #include <cmath>
 
 #include "geometry.h"
-
-using ext = long double;
 
 namespace {
 
@@ -61,7 +59,7 @@ void search_phi(FlywheelLayout& layout, SearchTrace* trace) {
         }
         // Written as "not more than" so that a rotation that is not a number
         // (only a record filled with one can give it) ends the search too.
-        if (!(std::fabs(ext(layout.phi) - prev_phi) > ext(kTolerance))) return;
+        if (!(ext_abs(ext(layout.phi) - prev_phi) > ext(kTolerance))) return;
         prev_phi = layout.phi;
         lo = static_cast<double>(ext(layout.phi) - step);
         hi = static_cast<double>(ext(layout.phi) + step);
