@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cull.h"
+
 namespace {
 
 constexpr double kMapWidth = 3.0; // inches: the page map on the first page
@@ -144,23 +146,32 @@ std::string page_of(int page, int pages) {
     return "page " + std::to_string(page) + " of " + std::to_string(pages);
 }
 
-// The rectangle the tiles cover, in inches: a little more than the wheel's.
-Point tiles_extent(const PagePlan& plan) {
-    Point e{0, 0};
-    for (const Tile& t : plan.tiles)
-        e = {std::max(e.x, t.x + t.width), std::max(e.y, t.y + t.height)};
-    return e;
+// The rectangle the grid of tiles covers, in inches.
+Point tiles_extent(const PagePlan& plan, const Paper& paper) {
+    const double pw = paper.width - 2 * kPageMargin, ph = paper.height - 2 * kPageMargin;
+    return {plan.columns * (pw - kTileOverlap) + kTileOverlap,
+            plan.rows * (ph - kTileOverlap) + kTileOverlap};
 }
 
+// The grid of tiles with the wheel's outline over it; only the printed
+// tiles are numbered, with the page each is printed on.
 void draw_page_map(Document& doc, const PagePlan& plan, const WheelSheet& wheel, Point at) {
     const double k = doc.k;
-    const Point extent = tiles_extent(plan);
+    const Point extent = tiles_extent(plan, doc.paper);
     const double scale = kMapWidth / std::max(extent.x, extent.y) * k; // drawing units per inch
     Canvas& c = doc.canvas;
     text_at(doc, {at.x, at.y + 0.12 * k}, 0.12 * k, Anchor::Start, true,
             "Page map: the wheel's tiles, as they lie");
     const Point o = {at.x, at.y + 0.25 * k};
-    c.rect(c.context, Ink::Construction, o, wheel.width / k * scale, wheel.height / k * scale);
+    const double pw = doc.paper.width - 2 * kPageMargin, ph = doc.paper.height - 2 * kPageMargin;
+    for (int row = 0; row < plan.rows; ++row)
+        for (int column = 0; column < plan.columns; ++column)
+            c.rect(c.context, Ink::Construction,
+                   {o.x + column * (pw - kTileOverlap) * scale, o.y + row * (ph - kTileOverlap) * scale},
+                   pw * scale, ph * scale);
+    const Point centre = {o.x + wheel.centre.x / k * scale, o.y + wheel.centre.y / k * scale};
+    c.circle(c.context, Ink::Cut, centre, doc.d.rim / k * scale);
+    c.circle(c.context, Ink::Construction, centre, doc.d.extent / k * scale);
     for (std::size_t i = 0; i < plan.tiles.size(); ++i) {
         const Tile& t = plan.tiles[i];
         const Point corner = {o.x + t.x * scale, o.y + t.y * scale};
@@ -171,16 +182,17 @@ void draw_page_map(Document& doc, const PagePlan& plan, const WheelSheet& wheel,
     }
 }
 
-double map_height(const PagePlan& plan, double k) {
+double map_height(const PagePlan& plan, const Paper& paper, double k) {
     if (plan.single) return 0;
-    const Point extent = tiles_extent(plan);
+    const Point extent = tiles_extent(plan, paper);
     return 0.25 * k + extent.y * kMapWidth / std::max(extent.x, extent.y) * k + 0.25 * k;
 }
 
 // The blocks of an information page: the first has the title blocks and the
 // page map above its rows of the hole list, later ones rows alone.
-PageContents info_page(const PagePlan& plan, bool first, std::size_t rows, double k) {
-    return {first, false, false, first ? map_height(plan, k) : 0, rows};
+PageContents info_page(const PagePlan& plan, const Paper& paper, bool first, std::size_t rows,
+                       double k) {
+    return {first, false, false, first ? map_height(plan, paper, k) : 0, rows};
 }
 
 // How many rows of the hole list fit on an information page: under the blocks
@@ -188,7 +200,7 @@ PageContents info_page(const PagePlan& plan, bool first, std::size_t rows, doubl
 std::size_t rows_that_fit(const SheetBlocks& b, const PagePlan& plan, bool first,
                           const Paper& paper, double k) {
     const double m = kPageMargin * k;
-    const double list_top = stack_page(b, info_page(plan, first, 0, k), m, k).list;
+    const double list_top = stack_page(b, info_page(plan, paper, first, 0, k), m, k).list;
     const double ph = paper.height - 2 * kPageMargin;
     const double room = ph - (list_top - m) / k - kFootRoom;
     const double row = b.title.leading / k;
@@ -204,7 +216,7 @@ void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
         begin_page(doc);
         const std::size_t rows = page == 1 ? plan.rows_first : plan.rows_more;
         const std::size_t count = std::min(rows, b.hole_rows.size() - row);
-        const PageStack at = stack_page(b, info_page(plan, page == 1, count, k), m, k);
+        const PageStack at = stack_page(b, info_page(plan, doc.paper, page == 1, count, k), m, k);
         if (page == 1) {
             draw_findings_box(c, b.findings, {m, at.findings}, doc.paper.width * k - 2 * m);
             draw_text_block(c, b.title, {m, at.title});
@@ -228,7 +240,10 @@ void draw_tiles(Document& doc, const PagePlan& plan, const WheelSheet& wheel, in
         begin_page(doc);
         Canvas& c = doc.canvas;
         c.begin_view(c.context, {m, m}, t.width * k, t.height * k, {t.x * k, t.y * k});
-        draw_wheel(c, doc.d, wheel.centre);
+        // Only what reaches the tile is drawn on its page.
+        Cull cull{&c, tile_box(t, k), stroke_pad(k)};
+        Canvas culled = culling_canvas(cull);
+        draw_wheel(culled, doc.d, wheel.centre);
         draw_registration(doc, plan, t);
         c.end_view(c.context);
         draw_tile_checks(doc);
@@ -239,6 +254,10 @@ void draw_tiles(Document& doc, const PagePlan& plan, const WheelSheet& wheel, in
 }
 
 } // namespace
+
+Box tile_box(const Tile& t, double k) {
+    return {t.x * k, t.y * k, (t.x + t.width) * k, (t.y + t.height) * k};
+}
 
 std::vector<Tile> plan_tiles(double width, double height, const Paper& paper) {
     const double pw = paper.width - 2 * kPageMargin, ph = paper.height - 2 * kPageMargin;
@@ -269,7 +288,12 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
         return plan;
     }
     const WheelSheet wheel = wheel_sheet(b);
-    plan.tiles = plan_tiles(wheel.width / k, wheel.height / k, paper);
+    // Only the tiles that show some of the wheel or its labels are printed.
+    for (const Tile& t : plan_tiles(wheel.width / k, wheel.height / k, paper)) {
+        plan.columns = std::max(plan.columns, t.column + 1);
+        plan.rows = std::max(plan.rows, t.row + 1);
+        if (wheel_touches(d, wheel.centre, tile_box(t, k))) plan.tiles.push_back(t);
+    }
     // The first page: findings, title, legend, check bars and page map, then
     // as many rows of the hole list as fit; later pages rows alone.
     plan.rows_first = rows_that_fit(b, plan, true, paper, k);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "cull.h"
 #include "drawing.h"
 #include "paper_size.h"
 #include "sheet.h"
@@ -29,10 +30,14 @@ struct Tile {
     double x, y, width, height;
 };
 
-// The tiles that cover a drawing of `width` by `height` inches, row by row:
+// The tiles that cover a drawing of `width` by `height` inches, row by row
+// (the whole grid; the pages print only those that hold some of the wheel):
 // each shows the page's printable area, and neighbours overlap by
 // kTileOverlap.  One tile when the drawing fits.
 std::vector<Tile> plan_tiles(double width, double height, const Paper& paper);
+
+// The rectangle of the sheet a tile shows, in sheet units (`k` to the inch).
+Box tile_box(const Tile& t, double k);
 
 // "B2": the tile's column letter (A to Z, then AA...) and row number.
 std::string tile_name(const Tile& t);
@@ -43,7 +48,8 @@ struct PagePlan {
     SheetPlacement whole;              // the whole sheet, as one page would hold it
     bool single;                       // everything on one page
     int info_pages;                    // pages of the title block and the hole list
-    std::vector<Tile> tiles;           // of the wheel, when not single
+    std::vector<Tile> tiles;           // of the wheel that hold some of it, when not single
+    int columns, rows;                 // of the grid the tiles are taken from
     std::size_t rows_first, rows_more; // hole-list rows on the first and later info pages
 };
 

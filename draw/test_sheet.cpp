@@ -309,6 +309,108 @@ TEST(Pages, EverythingClearOfThePapersEdge) {
     }
 }
 
+// Points along everything the wheel draws, in sheet units: what a tile
+// shows some of when one of them lies on it.
+struct Samples {
+    std::vector<Point> points;
+};
+
+Samples& samples_of(void* context) {
+    return *static_cast<Samples*>(context);
+}
+
+void sample_line(void* c, Point a, Point b) {
+    for (int i = 0; i <= 400; ++i)
+        samples_of(c).points.push_back({a.x + (b.x - a.x) * i / 400, a.y + (b.y - a.y) * i / 400});
+}
+
+void sample_circle(void* c, Point at, double r) {
+    for (int i = 0; i < 3600; ++i) {
+        const double a = i * std::acos(-1.0) / 1800;
+        samples_of(c).points.push_back({at.x + r * std::cos(a), at.y + r * std::sin(a)});
+    }
+}
+
+Canvas sampling_canvas(Samples& s, const Drawing& d) {
+    return {.context = &s,
+            .unit = &unit_info(d.section.unit),
+            .line = [](void* c, Ink, Point a, Point b) { sample_line(c, a, b); },
+            .circle = [](void* c, Ink, Point at, double r) { sample_circle(c, at, r); },
+            .disc = [](void* c, Ink, Point at, double) { samples_of(c).points.push_back(at); },
+            .outline =
+                [](void* c, Ink, const Outline& o) {
+                    Point from = o.start;
+                    for (const OutlineStep& step : o.steps) {
+                        sample_line(c, from, step.to);
+                        from = step.to;
+                    }
+                },
+            .rect = [](void* c, Ink, Point at, double, double) { samples_of(c).points.push_back(at); },
+            .text =
+                [](void* c, Ink, Point at, double size, double rotation, Anchor, bool, bool,
+                   const std::string& text) {
+                    const double a = rotation * std::acos(-1.0) / 180;
+                    const double w = kCharWidth * size * static_cast<double>(text.size());
+                    sample_line(c, {at.x - w * std::cos(a), at.y - w * std::sin(a)},
+                                {at.x + w * std::cos(a), at.y + w * std::sin(a)});
+                },
+            .group = [](void*, const char*, bool) {},
+            .begin_page = [](void*) {},
+            .end_page = [](void*) {},
+            .begin_view = [](void*, Point, double, double, Point) {},
+            .end_view = [](void*) {}};
+}
+
+// Only the tiles that hold part of the wheel or its labels are printed:
+// every printed tile has some of the drawing on it, and no tile left out has
+// any.  A wheel that needs every tile of its grid prints them all.
+TEST(Pages, NoEmptyTileAndNoneLeftOut) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    const struct {
+        FlywheelLayout layout;
+        const char* paper;
+        int pages;
+    } cases[] = {
+        {inputs(6, 0.44, 9.5, 0.1875, 0.1875, 12), "a4", 11},
+        {inputs(6, 0.44, 9.5, 0.1875, 0.1875, 12), "letter", 11},
+        {inputs(8, 12, 20, 1, 1.5, 5), "letter", 33},
+        {inputs(3, 2, 6, 0.5, 0.5, 20), "letter", 0},
+        {inputs(24, 12, 30, 1, 1.5, 3), "a4", 0},
+        {inputs(12, 5, 15, 0.75, 1, 6), "a4", 0},
+    };
+    for (const auto& c : cases) {
+        Paper paper;
+        ASSERT_TRUE(paper_named(c.paper, paper));
+        const Drawing d = drawing_of(c.layout);
+        const SheetBlocks b = sheet_blocks(d, info);
+        const PagePlan plan = plan_pages(b, d, paper);
+        ASSERT_FALSE(plan.single);
+        const int pages = plan.info_pages + static_cast<int>(plan.tiles.size());
+        if (c.pages > 0) {
+            EXPECT_EQ(pages, c.pages) << c.layout.R2 << " " << c.paper;
+        }
+        // The wheel as the tiles show it: centred in its sheet under the 0 mark's room.
+        const Point centre = {b.wheel_size / 2 + b.gap, b.gap + b.wheel_top + b.wheel_size / 2};
+        Samples s;
+        Canvas sampler = sampling_canvas(s, d);
+        draw_wheel(sampler, d, centre);
+        const double k = d.per_inch;
+        for (const Tile& t : plan_tiles(b.wheel_size / k + 2 * b.gap / k,
+                                        (b.wheel_top + b.wheel_size + 2 * b.gap) / k, paper)) {
+            const bool printed = std::any_of(plan.tiles.begin(), plan.tiles.end(), [&](const Tile& p) {
+                return p.column == t.column && p.row == t.row;
+            });
+            const bool holds = std::any_of(s.points.begin(), s.points.end(), [&](Point p) {
+                return p.x >= t.x * k && p.x <= (t.x + t.width) * k && p.y >= t.y * k &&
+                       p.y <= (t.y + t.height) * k;
+            });
+            EXPECT_EQ(printed, holds) << tile_name(t) << " of R2 " << c.layout.R2 << " on "
+                                      << c.paper;
+        }
+        EXPECT_LE(plan.tiles.size(), static_cast<std::size_t>(plan.columns * plan.rows));
+    }
+}
+
 #ifdef FLYWHEEL_HAVE_PDF
 // The PDF holds the pages planned: one for the demonstration, the information
 // pages and the tiles for a large wheel.

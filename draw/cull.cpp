@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: MIT
+#include "cull.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "sheet.h"
+
+namespace {
+
+constexpr int kArcSteps = 48;     // chords to a full turn of an outline's arc
+constexpr double kStrokePad = 0.02; // inches: more than the widest stroke's half
+
+Box grown(const Box& b, double pad) {
+    return {b.left - pad, b.top - pad, b.right + pad, b.bottom + pad};
+}
+
+bool inside(Point p, const Box& b) {
+    return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
+}
+
+// The part of the line a + t (b - a), 0 <= t <= 1, that lies in the box is
+// not empty (Liang and Barsky's clipping).
+bool clips(Point a, Point b, const Box& box) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+double nearest_distance(Point c, const Box& b) {
+    const double dx = std::max({b.left - c.x, 0.0, c.x - b.right});
+    const double dy = std::max({b.top - c.y, 0.0, c.y - b.bottom});
+    return std::hypot(dx, dy);
+}
+
+double farthest_distance(Point c, const Box& b) {
+    const double dx = std::max(std::fabs(c.x - b.left), std::fabs(c.x - b.right));
+    const double dy = std::max(std::fabs(c.y - b.top), std::fabs(c.y - b.bottom));
+    return std::hypot(dx, dy);
+}
+
+// An outline as the polygon of its corners and of chords along its arcs.
+std::vector<Point> polygon_of(const Outline& o) {
+    std::vector<Point> points = {o.start};
+    for (const OutlineStep& step : o.steps) {
+        if (step.arc) {
+            const Point from = points.back();
+            // Angles grow clockwise on a sheet whose y grows downwards.
+            const double a0 = std::atan2(from.y - step.centre.y, from.x - step.centre.x);
+            double a1 = std::atan2(step.to.y - step.centre.y, step.to.x - step.centre.x);
+            while (a1 < a0)
+                a1 += 2 * std::numbers::pi;
+            const int n = 1 + static_cast<int>((a1 - a0) / (2 * std::numbers::pi) * kArcSteps);
+            for (int i = 1; i < n; ++i) {
+                const double a = a0 + (a1 - a0) * i / n;
+                points.push_back({step.centre.x + step.radius * std::cos(a),
+                                  step.centre.y + step.radius * std::sin(a)});
+            }
+        }
+        points.push_back(step.to);
+    }
+    return points;
+}
+
+bool encloses(const std::vector<Point>& polygon, Point p) {
+    bool in = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Point a = polygon[i], b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+bool polygon_touches(const std::vector<Point>& polygon, bool filled, const Box& box, double pad) {
+    for (std::size_t i = 0; i + 1 < polygon.size(); ++i)
+        if (segment_touches(polygon[i], polygon[i + 1], box, pad)) return true;
+    if (filled && polygon.size() > 2 &&
+        segment_touches(polygon.back(), polygon.front(), box, pad))
+        return true;
+    const Point middle = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    return filled && polygon.size() > 2 && encloses(polygon, middle);
+}
+
+// The corners of a text's box as the canvases set it: kCharWidth of its
+// size a character, from its baseline up to its full size.
+std::vector<Point> text_box(Point at, double size, double rotation, Anchor anchor, bool central,
+                            std::size_t length) {
+    const double width = kCharWidth * size * static_cast<double>(length);
+    const double x0 = anchor == Anchor::Start ? 0 : anchor == Anchor::Middle ? -width / 2 : -width;
+    const double top = central ? -0.6 * size : -size, bottom = central ? 0.6 * size : 0.3 * size;
+    const double a = rotation * std::numbers::pi / 180;
+    std::vector<Point> corners;
+    for (Point p : {Point{x0, top}, Point{x0 + width, top}, Point{x0 + width, bottom},
+                    Point{x0, bottom}, Point{x0, top}})
+        corners.push_back({at.x + p.x * std::cos(a) - p.y * std::sin(a),
+                           at.y + p.x * std::sin(a) + p.y * std::cos(a)});
+    return corners;
+}
+
+Cull& cull_of(void* context) {
+    return *static_cast<Cull*>(context);
+}
+
+void cull_line(void* context, Ink ink, Point a, Point b) {
+    const Cull& c = cull_of(context);
+    if (segment_touches(a, b, c.shown, c.pad)) c.inner->line(c.inner->context, ink, a, b);
+}
+
+void cull_circle(void* context, Ink ink, Point centre, double radius) {
+    const Cull& c = cull_of(context);
+    if (circle_touches(centre, radius, c.shown, c.pad))
+        c.inner->circle(c.inner->context, ink, centre, radius);
+}
+
+void cull_disc(void* context, Ink ink, Point centre, double radius) {
+    const Cull& c = cull_of(context);
+    if (disc_touches(centre, radius, c.shown, c.pad))
+        c.inner->disc(c.inner->context, ink, centre, radius);
+}
+
+void cull_outline(void* context, Ink ink, const Outline& o) {
+    const Cull& c = cull_of(context);
+    if (outline_touches(o, ink_style(ink).filled, c.shown, c.pad))
+        c.inner->outline(c.inner->context, ink, o);
+}
+
+void cull_rect(void* context, Ink ink, Point corner, double width, double height) {
+    const Cull& c = cull_of(context);
+    const Box r = {corner.x, corner.y, corner.x + width, corner.y + height};
+    const Box s = grown(c.shown, c.pad);
+    if (r.left <= s.right && r.right >= s.left && r.top <= s.bottom && r.bottom >= s.top)
+        c.inner->rect(c.inner->context, ink, corner, width, height);
+}
+
+void cull_text(void* context, Ink ink, Point at, double size, double rotation, Anchor anchor,
+               bool central, bool bold, const std::string& text) {
+    const Cull& c = cull_of(context);
+    if (polygon_touches(text_box(at, size, rotation, anchor, central, text.size()), true, c.shown,
+                        c.pad))
+        c.inner->text(c.inner->context, ink, at, size, rotation, anchor, central, bold, text);
+}
+
+void pass_group(void* context, const char* id, bool begin) {
+    const Cull& c = cull_of(context);
+    c.inner->group(c.inner->context, id, begin);
+}
+
+void pass_page(void* context) {
+    const Cull& c = cull_of(context);
+    c.inner->begin_page(c.inner->context);
+}
+
+void pass_end_page(void* context) {
+    const Cull& c = cull_of(context);
+    c.inner->end_page(c.inner->context);
+}
+
+void pass_view(void* context, Point corner, double width, double height, Point from) {
+    const Cull& c = cull_of(context);
+    c.inner->begin_view(c.inner->context, corner, width, height, from);
+}
+
+void pass_end_view(void* context) {
+    const Cull& c = cull_of(context);
+    c.inner->end_view(c.inner->context);
+}
+
+// A canvas that only counts what reaches it.
+void count(void* context) {
+    ++*static_cast<long*>(context);
+}
+
+Canvas counting_canvas(long& counted, const UnitInfo* unit) {
+    return {.context = &counted,
+            .unit = unit,
+            .line = [](void* c, Ink, Point, Point) { count(c); },
+            .circle = [](void* c, Ink, Point, double) { count(c); },
+            .disc = [](void* c, Ink, Point, double) { count(c); },
+            .outline = [](void* c, Ink, const Outline&) { count(c); },
+            .rect = [](void* c, Ink, Point, double, double) { count(c); },
+            .text = [](void* c, Ink, Point, double, double, Anchor, bool, bool,
+                       const std::string&) { count(c); },
+            .group = [](void*, const char*, bool) {},
+            .begin_page = [](void*) {},
+            .end_page = [](void*) {},
+            .begin_view = [](void*, Point, double, double, Point) {},
+            .end_view = [](void*) {}};
+}
+
+} // namespace
+
+bool segment_touches(Point a, Point b, const Box& box, double pad) {
+    return clips(a, b, grown(box, pad));
+}
+
+bool circle_touches(Point centre, double radius, const Box& box, double pad) {
+    return nearest_distance(centre, box) <= radius + pad &&
+           farthest_distance(centre, box) >= radius - pad;
+}
+
+bool disc_touches(Point centre, double radius, const Box& box, double pad) {
+    return nearest_distance(centre, box) <= radius + pad;
+}
+
+bool outline_touches(const Outline& o, bool filled, const Box& box, double pad) {
+    if (inside(o.start, grown(box, pad))) return true;
+    return polygon_touches(polygon_of(o), filled, box, pad);
+}
+
+Canvas culling_canvas(Cull& cull) {
+    return {.context = &cull,
+            .unit = cull.inner->unit,
+            .line = cull_line,
+            .circle = cull_circle,
+            .disc = cull_disc,
+            .outline = cull_outline,
+            .rect = cull_rect,
+            .text = cull_text,
+            .group = pass_group,
+            .begin_page = pass_page,
+            .end_page = pass_end_page,
+            .begin_view = pass_view,
+            .end_view = pass_end_view};
+}
+
+bool wheel_touches(const Drawing& d, Point centre, const Box& box) {
+    long counted = 0;
+    const Canvas counter = counting_canvas(counted, &unit_info(d.section.unit));
+    Cull cull{&counter, box, kStrokePad * d.per_inch};
+    Canvas c = culling_canvas(cull);
+    draw_wheel(c, d, centre);
+    return counted > 0;
+}
+
+double stroke_pad(double per_inch) {
+    return kStrokePad * per_inch;
+}
