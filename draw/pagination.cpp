@@ -279,10 +279,11 @@ std::string tile_name(const Tile& t) {
 PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) {
     const double k = d.per_inch;
     PagePlan plan{};
-    plan.whole = place_sheet(b, d);
-    // The sheet carries its own margin of kPageMargin, so it fits the page
-    // when it is no larger than the paper.
-    if (plan.whole.width / k <= paper.width + 1e-9 &&
+    // The sheet laid out on the page's own width, the hole list in as many
+    // columns as it takes; it carries its own margin of kPageMargin, so it
+    // fits when its blocks are no wider and no taller than the paper.
+    plan.whole = place_sheet_on(b, d, paper.width * k);
+    if (sheet_content_width(b, d) / k + 2 * kPageMargin <= paper.width + 1e-9 &&
         plan.whole.height / k <= paper.height + 1e-9) {
         plan.single = true;
         return plan;

@@ -368,14 +368,17 @@ PageStack stack_page(const SheetBlocks& b, const PageContents& page, double top,
 
 // The wheel and its blocks on one sheet, the hole list in as many columns as
 // the sheet's width takes; the check bars beside the wheel when there is room.
-SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
+double sheet_content_width(const SheetBlocks& b, const Drawing& d) {
+    const double k = d.per_inch;
+    return std::max({b.wheel_size, block_width(b.title), block_width(b.legend),
+                     block_width(b.findings) + 2 * kBoxPadding * k, check_bars_width(k),
+                     b.column_width});
+}
+
+SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double width) {
     const double k = d.per_inch;
     SheetPlacement s{};
-    const double width = std::max({b.wheel_size, block_width(b.title), block_width(b.legend),
-                                   block_width(b.findings) + 2 * kBoxPadding * k,
-                                   check_bars_width(k), b.column_width});
-    const UnitInfo& unit = unit_info(d.section.unit);
-    s.width = round_up_sheet(width + 2 * b.margin, unit);
+    s.width = width;
     const double inner_width = s.width - 2 * b.margin;
     const double pitch = b.column_width + kColumnGap * k;
     s.list_columns =
@@ -393,7 +396,15 @@ SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
     s.legend = {b.margin, at.legend};
     s.list_head = {b.margin, at.list_head};
     s.list = {b.margin, at.list};
-    s.height = round_up_sheet(at.bottom + b.margin, unit);
+    s.height = at.bottom + b.margin;
+    return s;
+}
+
+SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
+    const UnitInfo& unit = unit_info(d.section.unit);
+    SheetPlacement s =
+        place_sheet_on(b, d, round_up_sheet(sheet_content_width(b, d) + 2 * b.margin, unit));
+    s.height = round_up_sheet(s.height, unit);
     return s;
 }
 

@@ -92,4 +92,9 @@ struct SheetPlacement {
 };
 
 SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d);
+// The same on a sheet `width` wide (a page's), the hole list in as many
+// columns as that width takes; its height is what the blocks need, unrounded.
+SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double width);
+// The width the blocks need, without the margins.
+double sheet_content_width(const SheetBlocks& b, const Drawing& d);
 void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetPlacement& s, const Drawing& d);

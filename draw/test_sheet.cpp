@@ -361,6 +361,38 @@ Canvas sampling_canvas(Samples& s, const Drawing& d) {
             .end_view = [](void*) {}};
 }
 
+// One page whenever the wheel, the title block and the hole list share one
+// at 1:1: laid out on the page's own width, the hole list in as many columns
+// as it takes, measured without rounding the sheet up.  Every layout a whole
+// sheet fits is one page, and so are some that a rounded-up sheet is not.
+TEST(Pages, OnePageWheneverTheBlocksFit) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    int gained = 0;
+    for (const Paper& paper : {kLetter, kA4}) {
+        for (int spokes : {3, 6, 8}) {
+            for (double R2 = 1.0; R2 <= 3.5; R2 += 0.05) {
+                const Drawing d = drawing_of(inputs(spokes, 0.4 * R2, R2, 0.05 * R2, 0.05 * R2,
+                                                    0.3 * 180.0 / spokes));
+                const SheetBlocks b = sheet_blocks(d, info);
+                const PagePlan plan = plan_pages(b, d, paper);
+                const SheetPlacement whole = place_sheet(b, d);
+                const bool sheet_fits =
+                    whole.width <= paper.width + 1e-9 && whole.height <= paper.height + 1e-9;
+                if (sheet_fits) {
+                    EXPECT_TRUE(plan.single) << spokes << " " << R2;
+                }
+                if (plan.single) {
+                    EXPECT_LE(plan.whole.height, paper.height + 1e-9) << spokes << " " << R2;
+                    EXPECT_LE(sheet_content_width(b, d) + 2 * kPageMargin, paper.width + 1e-9);
+                    EXPECT_GE(plan.whole.list_columns, whole.list_columns);
+                }
+                gained += plan.single && !sheet_fits;
+            }
+        }
+    }
+    EXPECT_GT(gained, 0);
+}
+
 // Only the tiles that hold part of the wheel or its labels are printed:
 // every printed tile has some of the drawing on it, and no tile left out has
 // any.  A wheel that needs every tile of its grid prints them all.
