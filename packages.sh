@@ -11,13 +11,13 @@
 # takes Letter paper).
 run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpaper-dev)
 
-# The tests add GoogleTest for the unit tests, tmux to drive a real terminal,
+# The tests add GoogleTest for the unit tests, MPFR to check the sine, tmux to drive a real terminal,
 # valgrind for the leak check, clang and its runtimes for the fuzzers, python3
 # for the check scripts, chromium to render the drawing as a user sees it,
 # poppler's tools to measure the PDF pages, and groff to format the manual
 # pages, and Debian's packaging tools to build and check the package.
 # shellcheck disable=SC2034 # read by test.sh, which sources this file
-test_packages=("${run_packages[@]}" libgtest-dev tmux valgrind clang libclang-rt-dev
+test_packages=("${run_packages[@]}" libgtest-dev libmpfr-dev tmux valgrind clang libclang-rt-dev
                python3 chromium poppler-utils groff-base
                dpkg-dev debhelper lintian fakeroot git)
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "exact_math.h"
 #include "geometry.h"
 #include "report_format.h"
 
@@ -26,11 +27,33 @@ bool all_printed_values_finite(const FlywheelLayout& layout) {
     return true;
 }
 
+// sqrt(a^2 + b^2) from correctly rounded operations only, scaled so that it
+// neither overflows nor underflows: the same double on every platform, which
+// a library's hypot is not.
+double length_of(double a, double b) {
+    const double s = std::fmax(std::fabs(a), std::fabs(b));
+    if (!(s > 0) || !std::isfinite(s)) return s;
+    const double u = a / s, v = b / s;
+    return s * std::sqrt(u * u + v * v);
+}
+
+// atan2(b, a) from the correctly rounded arc sine, taken of the smaller of
+// |a| / m and |b| / m where it is well conditioned.
+double angle_of(double b, double a, double m) {
+    constexpr double pi = std::numbers::pi, half_pi = std::numbers::pi / 2;
+    if (std::fabs(b) <= std::fabs(a)) {
+        const double d = exact_asin(b / m);
+        return a >= 0 ? d : (b >= 0 ? pi : -pi) - d;
+    }
+    const double d = exact_asin(a / m);
+    return b > 0 ? half_pi - d : d - half_pi;
+}
+
 // Hole centres in the spoke's frame: an angle from the spoke CL on a circle.
 double centre_distance(const FlywheelLayout& L) {
     const double x1 = L.R1 * sin_deg(L.theta1), y1 = L.R1 * sin_deg(ext(90) - L.theta1);
     const double x2 = L.R2 * sin_deg(L.theta2), y2 = L.R2 * sin_deg(ext(90) - L.theta2);
-    return std::hypot(x1 - x2, y1 - y2);
+    return length_of(x1 - x2, y1 - y2);
 }
 
 // An angle in degrees brought into (-180, 180].
@@ -75,14 +98,17 @@ struct Tangents {
 
 // The gap is R1 sin(a1 + u) - R2 sin(a2 + u) + (r2 - r1) with u the rotation
 // in radians: A sin u + B cos u + C, or M sin(u + delta) + C.  Its roots are
-// where sin(u + delta) = -C / M.
+// where sin(u + delta) = -C / M.  The closed form only seeds the bisection on
+// the computed gap; it is made of correctly rounded operations all the same,
+// so that the bisection starts from the same bracket, and ends on the same
+// double, on every platform.
 Tangents tangents_of(const FlywheelLayout& L) {
     Tangents t{};
     const double a1 = L.theta1 * DEG_TO_RAD, a2 = L.theta2 * DEG_TO_RAD;
-    const double A = L.R1 * std::cos(a1) - L.R2 * std::cos(a2);
-    const double B = L.R1 * std::sin(a1) - L.R2 * std::sin(a2);
+    const double A = L.R1 * exact_sin(a1 + std::numbers::pi / 2) - L.R2 * exact_sin(a2 + std::numbers::pi / 2);
+    const double B = L.R1 * exact_sin(a1) - L.R2 * exact_sin(a2);
     const double C = L.r2 - L.r1;
-    const double M = std::hypot(A, B);
+    const double M = length_of(A, B);
     if (!std::isfinite(M) || !std::isfinite(C)) return t;
     if (M == 0) {
         t.count = C == 0 ? 1 : 0;
@@ -90,7 +116,7 @@ Tangents tangents_of(const FlywheelLayout& L) {
     }
     const double s = -C / M;
     if (std::fabs(s) > 1) return t;
-    const double delta = std::atan2(B, A), base = std::asin(s);
+    const double delta = angle_of(B, A, M), base = exact_asin(s);
     t.roots[0] = polished(L, wrapped((base - delta) / DEG_TO_RAD));
     t.roots[1] = polished(L, wrapped((std::numbers::pi - base - delta) / DEG_TO_RAD));
     t.count = 2;

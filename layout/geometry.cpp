@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The library functions take and return doubles, so the argument of each
-// sine is the product already rounded to a double.  The difference from
+// The argument of each sine is the product already rounded to a double, as
+// the library functions took it; the sine and arc sine are correctly rounded
+// (exact_math.h), so that no library's last-bit error reaches a report.  The difference from
 // all-double arithmetic lies in the last bits, which is enough to change a
 // printed setting; so every owner of a derived quantity calls these.
 #include "geometry.h"
 
 #include <cmath>
 
+#include "exact_math.h"
+
 double sin_deg(ext degrees) {
-    return std::sin(static_cast<double>(degrees * DEG_TO_RAD));
+    return exact_sin(static_cast<double>(degrees * DEG_TO_RAD));
 }
 
 double hole_radius(double diameter) {
@@ -30,7 +33,7 @@ double offset_at_angle(double R2, double theta2) {
 double angle_at_offset(double d2, double R2) {
     double q = static_cast<double>(ext(d2) / R2);
     if (std::fabs(q) >= 1.0) q = q > 0 ? 1.0 : -1.0;
-    return static_cast<double>(ext(std::asin(q)) * RAD_TO_DEG);
+    return static_cast<double>(ext(exact_asin(q)) * RAD_TO_DEG);
 }
 
 double table_offset(const FlywheelLayout& layout, double phi) {

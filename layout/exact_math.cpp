@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: MIT
+// The sine in two steps.  The fast path reduces x by Cody and Waite's
+// three-part pi/2 (|x| < 2^20), splits the rest r = a + h with a = j/128 from
+// a table of sin a and cos a as double-double pairs, and sums
+//   sin(a + h) = sin a + cos a h + sin a (cos h - 1) + cos a (sin h - h)
+// with the leading product exact, the small terms in double: a relative error
+// below 2^-62.  When the interval of that width round the value holds a
+// rounding boundary, the slow path decides: x times 2/pi exactly to 256
+// fraction bits (Payne and Hanek's reduction, for any double), then Taylor
+// series in 256-bit fixed point.  The hardest doubles to round known for the
+// sine need about 120 bits; the slow path's error is below 2^-190 relative.
+// The arc sine is Newton's iteration on that sine, from the library's asin.
+#include "exact_math.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "sine_table.h"
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+// ---- Fixed point: five 64-bit words, the last the integer part. ----
+
+constexpr int kWords = 5;
+constexpr int kFractionWords = 4;
+
+struct Fix {
+    std::uint64_t w[kWords] = {};
+};
+
+Fix plus(const Fix& a, const Fix& b) {
+    Fix r;
+    unsigned carry = 0;
+    for (int i = 0; i < kWords; ++i) {
+        const u128 s = u128{a.w[i]} + b.w[i] + carry;
+        r.w[i] = static_cast<std::uint64_t>(s);
+        carry = static_cast<unsigned>(s >> 64);
+    }
+    return r;
+}
+
+// a - b for a >= b.
+Fix minus(const Fix& a, const Fix& b) {
+    Fix r;
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < kWords; ++i) {
+        const std::uint64_t d = a.w[i] - b.w[i] - borrow;
+        borrow = (a.w[i] < b.w[i] || (a.w[i] == b.w[i] && borrow != 0)) ? 1 : 0;
+        r.w[i] = d;
+    }
+    return r;
+}
+
+bool less(const Fix& a, const Fix& b) {
+    for (int i = kWords - 1; i >= 0; --i)
+        if (a.w[i] != b.w[i]) return a.w[i] < b.w[i];
+    return false;
+}
+
+bool is_zero(const Fix& a) {
+    for (std::uint64_t w : a.w)
+        if (w != 0) return false;
+    return true;
+}
+
+// The product truncated to 256 fraction bits (the integer part must fit).
+Fix times(const Fix& a, const Fix& b) {
+    std::uint64_t p[2 * kWords] = {};
+    for (int i = 0; i < kWords; ++i) {
+        std::uint64_t carry = 0;
+        for (int j = 0; j < kWords; ++j) {
+            const u128 t = u128{a.w[i]} * b.w[j] + p[i + j] + carry;
+            p[i + j] = static_cast<std::uint64_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
+        }
+        p[i + kWords] = carry;
+    }
+    Fix r;
+    for (int i = 0; i < kWords; ++i)
+        r.w[i] = p[i + kFractionWords];
+    return r;
+}
+
+Fix divided(const Fix& a, std::uint64_t d) {
+    Fix r;
+    u128 rem = 0;
+    for (int i = kWords - 1; i >= 0; --i) {
+        const u128 cur = (rem << 64) | a.w[i];
+        r.w[i] = static_cast<std::uint64_t>(cur / d);
+        rem = cur % d;
+    }
+    return r;
+}
+
+// A nonnegative double below 2^64, exactly while its bits reach 2^-256.
+Fix fixed(double v) {
+    Fix r;
+    int e;
+    const double f = std::frexp(v, &e);
+    if (f == 0) return r;
+    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53)); // v = m 2^(e-53)
+    const int pos = e - 53 + 64 * kFractionWords; // bit of m's lowest bit
+    for (int b = 0; b < 53; ++b) {
+        const int at = pos + b;
+        if ((m >> b & 1) != 0 && at >= 0 && at < 64 * kWords)
+            r.w[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    return r;
+}
+
+Fix half_pi() {
+    Fix r;
+    for (int i = 0; i < kFractionWords; ++i)
+        r.w[i] = kHalfPiFraction[i];
+    r.w[kFractionWords] = 1;
+    return r;
+}
+
+// The nearest double; the value lies far from a halfway point (see above).
+double to_double(const Fix& a, bool negative) {
+    int h = kWords - 1;
+    while (h > 0 && a.w[h] == 0)
+        --h;
+    if (h == 0 && a.w[0] == 0) return negative ? -0.0 : 0.0;
+    const u128 m = h > 0 ? (u128{a.w[h]} << 64) | a.w[h - 1] : u128{a.w[0]};
+    bool sticky = false;
+    for (int i = 0; i < h - 1; ++i)
+        sticky = sticky || a.w[i] != 0;
+    const int base = (h > 0 ? 64 * (h - 1) : 0) - 64 * kFractionWords;
+    const int top = m >> 64 != 0 ? 127 - __builtin_clzll(static_cast<std::uint64_t>(m >> 64))
+                                 : 63 - __builtin_clzll(static_cast<std::uint64_t>(m));
+    const int shift = top - 52;
+    u128 kept = shift > 0 ? m >> shift : m << -shift;
+    if (shift > 0) {
+        const u128 rem = m & ((u128{1} << shift) - 1), half = u128{1} << (shift - 1);
+        if (rem > half || (rem == half && (sticky || (kept & 1) != 0))) ++kept;
+    }
+    const double v = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(kept)), base + shift);
+    return negative ? -v : v;
+}
+
+// sin r and cos r for 0 <= r <= pi/4 by their Taylor series.
+void sin_cos_fixed(const Fix& r, Fix& s, Fix& c) {
+    const Fix r2 = times(r, r);
+    Fix one;
+    one.w[kFractionWords] = 1;
+    Fix plus_s = r, minus_s, plus_c = one, minus_c;
+    Fix ts = r, tc = one;
+    for (std::uint64_t k = 1; !is_zero(ts) || !is_zero(tc); ++k) {
+        tc = divided(times(tc, r2), (2 * k - 1) * (2 * k));
+        ts = divided(times(ts, r2), (2 * k) * (2 * k + 1));
+        if (k % 2 == 1) {
+            minus_s = plus(minus_s, ts);
+            minus_c = plus(minus_c, tc);
+        } else {
+            plus_s = plus(plus_s, ts);
+            plus_c = plus(plus_c, tc);
+        }
+    }
+    s = minus(plus_s, minus_s);
+    c = minus(plus_c, minus_c);
+}
+
+// The bit b_i of 2/pi = 0.b1 b2 ..., zero past the table.
+unsigned two_over_pi_bit(int i) {
+    constexpr int kBits = 64 * static_cast<int>(sizeof kTwoOverPiBits / sizeof kTwoOverPiBits[0]);
+    if (i < 1 || i > kBits) return 0;
+    return static_cast<unsigned>(kTwoOverPiBits[(i - 1) / 64] >> (63 - (i - 1) % 64) & 1);
+}
+
+// |x| = m 2^e times 2/pi modulo 4: the terms of bits b_i with i < e - 1 are
+// multiples of 4 and dropped, those past e + 320 below 2^-256.  The quadrant
+// n and the rest as a fraction f of pi/2, |f| <= 1/2, with its sign.
+struct Reduced {
+    unsigned quadrant;
+    Fix r; // |f| pi/2
+    bool r_negative;
+};
+
+Reduced reduced(double x) {
+    int ex;
+    const double f = std::frexp(std::fabs(x), &ex);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    const int e = ex - 53;
+    const int last = e + 64 * (kWords); // 320 fraction bits in the product
+    const int first = e - 1 > 1 ? e - 1 : 1;
+    std::uint64_t window[6] = {}; // sum of b_i 2^(last - i)
+    for (int i = first; i <= last; ++i) {
+        const int at = last - i;
+        if (two_over_pi_bit(i) != 0) window[at / 64] |= std::uint64_t{1} << (at % 64);
+    }
+    std::uint64_t p[7] = {};
+    std::uint64_t carry = 0;
+    for (int i = 0; i < 6; ++i) {
+        const u128 t = u128{window[i]} * m + carry;
+        p[i] = static_cast<std::uint64_t>(t);
+        carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    p[6] = carry;
+    Reduced red{static_cast<unsigned>(p[5] & 3), Fix{}, false};
+    Fix frac;
+    for (int i = 0; i < kFractionWords; ++i)
+        frac.w[i] = p[i + 1];
+    if (frac.w[kFractionWords - 1] >> 63 != 0) { // f >= 1/2: the next quadrant, f - 1
+        Fix one;
+        one.w[kFractionWords] = 1;
+        frac = minus(one, frac);
+        red.quadrant = (red.quadrant + 1) & 3;
+        red.r_negative = true;
+    }
+    red.r = times(frac, half_pi());
+    return red;
+}
+
+// ---- Double-double pieces, without fused multiply-adds. ----
+
+void two_sum(double a, double b, double& s, double& e) {
+    s = a + b;
+    const double bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+void split(double a, double& hi, double& lo) {
+    constexpr double kSplitter = 134217729.0; // 2^27 + 1
+    const double t = kSplitter * a;
+    hi = t - (t - a);
+    lo = a - hi;
+}
+
+void two_prod(double a, double b, double& p, double& e) {
+    p = a * b;
+    double ah, al, bh, bl;
+    split(a, ah, al);
+    split(b, bh, bl);
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// The Cody-Waite parts of pi/2: 33, 33 and 53 bits, so that k P1 and k P2
+// are exact for |k| < 2^20.
+constexpr double kP1 = 0x1.921fb544p+0;
+constexpr double kP2 = 0x1.0b4611a6p-34;
+constexpr double kP3 = 0x1.3198a2e037073p-69;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+constexpr double kFastLimit = 0x1p20;
+constexpr double kTiny = 0x1p-27;     // below it sin x and asin x round to x
+constexpr double kFastError = 0x1p-62; // relative, of the fast sum
+constexpr double kReductionError = 0x1p-96;
+
+// Taylor coefficients of sin h - h and cos h - 1, |h| <= 1/256.
+constexpr double kS3 = -1.0 / 6, kS5 = 1.0 / 120, kS7 = -1.0 / 5040;
+constexpr double kC2 = -0.5, kC4 = 1.0 / 24, kC6 = -1.0 / 720;
+
+// sin or cos (`cosine`) of r = r_hi + r_lo, 0 <= r_hi <= pi/4 + 2^-20, as
+// hi + lo; false when the rounding cannot be decided.
+bool fast_kernel(double r_hi, double r_lo, bool cosine, double& out) {
+    const int j = static_cast<int>(r_hi * kTableSteps + 0.5);
+    const SineCosine& t = kSineTable[j];
+    const double h = r_hi - static_cast<double>(j) / kTableSteps; // exact
+    const double h2 = h * h;
+    const double sm = h * h2 * (kS3 + h2 * (kS5 + h2 * kS7));       // sin h - h
+    const double cm = h2 * (kC2 + h2 * (kC4 + h2 * kC6)) - h * r_lo; // cos h - 1
+    // sin: S + C h + S cm + C sm;  cos: C - S h + C cm - S sm.
+    const double lead = cosine ? t.cos_hi : t.sin_hi, lead_lo = cosine ? t.cos_lo : t.sin_lo;
+    const double other = cosine ? -t.sin_hi : t.cos_hi, other_lo = cosine ? -t.sin_lo : t.cos_lo;
+    double p, p_err, s, s_err;
+    two_prod(other, h, p, p_err);
+    two_sum(lead, p, s, s_err);
+    const double tail = s_err + p_err + lead_lo + other * r_lo + other_lo * h + lead * cm +
+                        other * sm;
+    double hi, lo;
+    two_sum(s, tail, hi, lo);
+    const double eps = std::fabs(hi) * kFastError + kReductionError;
+    const double up = hi + (lo + eps), down = hi + (lo - eps);
+    if (up != down) return false;
+    out = up;
+    return true;
+}
+
+bool fast_sin(double x, double& out) {
+    if (!(std::fabs(x) < kFastLimit)) return false;
+    const double k = std::nearbyint(x * kTwoOverPi);
+    double r_hi, r_lo;
+    two_sum(x - k * kP1, -(k * kP2), r_hi, r_lo);
+    double w, w_err;
+    two_prod(k, kP3, w, w_err);
+    two_sum(r_hi, r_lo - w - w_err, r_hi, r_lo);
+    const bool negative_r = r_hi < 0;
+    if (negative_r) {
+        r_hi = -r_hi;
+        r_lo = -r_lo;
+    }
+    const auto quadrant = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
+    const bool cosine = (quadrant & 1) != 0;
+    double v;
+    if (!fast_kernel(r_hi, r_lo, cosine, v)) return false;
+    const bool negative = (quadrant >= 2) != (negative_r && !cosine);
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+double exact_sin_slow(double x) {
+    if (!std::isfinite(x)) return x - x;
+    if (std::fabs(x) < kTiny) return x;
+    const Reduced red = reduced(x);
+    Fix s, c;
+    sin_cos_fixed(red.r, s, c);
+    const bool cosine = (red.quadrant & 1) != 0;
+    const bool negative = (red.quadrant >= 2) != (red.r_negative && !cosine);
+    return to_double(cosine ? c : s, negative != (x < 0));
+}
+
+double exact_sin(double x) {
+    if (!std::isfinite(x)) return x - x;
+    if (std::fabs(x) < kTiny) return x;
+    double v;
+    if (fast_sin(x, v)) return v;
+    return exact_sin_slow(x);
+}
+
+// Newton's iteration y += (q - sin y) / cos y in fixed point, the
+// derivative's reciprocal taken only in double: from the library's asin
+// (good to a few ulps) each step gains some 50 bits, even near q = 1 where
+// the error is multiplied by tan y / 2 < 2^27.
+double exact_asin_slow(double q) {
+    if (std::isnan(q) || std::fabs(q) > 1) return std::asin(q); // NaN
+    if (std::fabs(q) < kTiny) return q;
+    constexpr double kRoundedHalfPi = 0x1.921fb54442d18p+0;
+    if (std::fabs(q) == 1) return std::copysign(kRoundedHalfPi, q);
+    const double a = std::fabs(q);
+    const Fix target = fixed(a), quarter = divided(half_pi(), 2);
+    Fix y = fixed(std::asin(a));
+    for (int step = 0; step < 3; ++step) {
+        Fix s, c;
+        if (less(quarter, y)) {
+            sin_cos_fixed(minus(half_pi(), y), c, s);
+        } else {
+            sin_cos_fixed(y, s, c);
+        }
+        const Fix z = fixed(1 / to_double(c, false));
+        if (less(s, target)) y = plus(y, times(minus(target, s), z));
+        else y = minus(y, times(minus(s, target), z));
+    }
+    return to_double(y, q < 0);
+}
+
+double exact_asin(double q) {
+    return exact_asin_slow(q);
+}

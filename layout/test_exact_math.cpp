@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The correctly rounded sine and arc sine against MPFR, the double nearest
+// the exact value: random arguments of every size, every argument a table
+// of thousandths of a degree from -400 to 400 degrees gives the sine (the
+// angles the layouts are made of), the arguments nearest a rounding boundary
+// among those, and the slow path on its own.
+#include "exact_math.h"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "geometry.h"
+
+namespace {
+
+double mpfr_sin(double x) {
+    mpfr_t m;
+    mpfr_init2(m, 53);
+    mpfr_set_d(m, x, MPFR_RNDN);
+    const int t = mpfr_sin(m, m, MPFR_RNDN);
+    mpfr_subnormalize(m, t, MPFR_RNDN);
+    const double v = mpfr_get_d(m, MPFR_RNDN);
+    mpfr_clear(m);
+    return v;
+}
+
+double mpfr_asin(double x) {
+    mpfr_t m;
+    mpfr_init2(m, 53);
+    mpfr_set_d(m, x, MPFR_RNDN);
+    mpfr_asin(m, m, MPFR_RNDN);
+    const double v = mpfr_get_d(m, MPFR_RNDN);
+    mpfr_clear(m);
+    return v;
+}
+
+bool same(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct Counted {
+    long checked = 0, wrong = 0;
+};
+
+void expect_sin(double x, Counted& c) {
+    ++c.checked;
+    const double want = mpfr_sin(x), got = exact_sin(x);
+    if (!same(want, got) && ++c.wrong <= 5)
+        ADD_FAILURE() << std::hexfloat << "sin(" << x << ") = " << want << ", not " << got;
+}
+
+void expect_asin(double x, Counted& c) {
+    ++c.checked;
+    const double want = mpfr_asin(x), got = exact_asin(x);
+    if (!same(want, got) && ++c.wrong <= 5)
+        ADD_FAILURE() << std::hexfloat << "asin(" << x << ") = " << want << ", not " << got;
+}
+
+// Every thousandth of a degree in -400..400 as sin_deg forms its argument,
+// and the 16 doubles either side of each.
+TEST(ExactMath, SineOfEveryThousandthOfADegree) {
+    Counted c;
+    for (int i = -400000; i <= 400000; ++i) {
+        const double x = static_cast<double>(ext(i) / 1000 * DEG_TO_RAD);
+        expect_sin(x, c);
+        double up = x, down = x;
+        for (int k = 0; k < 2; ++k) {
+            up = std::nextafter(up, INFINITY);
+            down = std::nextafter(down, -INFINITY);
+            expect_sin(up, c);
+            expect_sin(down, c);
+        }
+    }
+    EXPECT_EQ(c.wrong, 0) << "of " << c.checked;
+}
+
+TEST(ExactMath, SineOfRandomArguments) {
+    std::mt19937_64 rng(5);
+    Counted c;
+    for (int i = 0; i < 1'000'000; ++i)
+        expect_sin(std::uniform_real_distribution<>(-8, 8)(rng), c);
+    for (int i = 0; i < 20'000; ++i) {
+        const std::uint64_t b = rng();
+        double x;
+        std::memcpy(&x, &b, sizeof x);
+        if (std::isfinite(x)) expect_sin(x, c);
+    }
+    EXPECT_EQ(c.wrong, 0) << "of " << c.checked;
+}
+
+TEST(ExactMath, SlowPathAlone) {
+    std::mt19937_64 rng(9);
+    long wrong = 0;
+    for (int i = 0; i < 20'000; ++i) {
+        const double x = std::ldexp(std::uniform_real_distribution<>(-1, 1)(rng),
+                                    static_cast<int>(rng() % 120) - 30);
+        const double q = std::uniform_real_distribution<>(-1, 1)(rng);
+        wrong += !same(exact_sin_slow(x), mpfr_sin(x));
+        wrong += !same(exact_asin_slow(q), mpfr_asin(q));
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(ExactMath, ArcSineOfRandomAndEdgeArguments) {
+    std::mt19937_64 rng(3);
+    Counted c;
+    for (int i = 0; i < 100'000; ++i)
+        expect_asin(std::uniform_real_distribution<>(-1, 1)(rng), c);
+    for (double q : {1.0, -1.0, 0.0, -0.0, 0.5, 0x1p-27, 0x1p-28, 1e-300, 0x1.fffffffffffffp-1})
+        expect_asin(q, c);
+    double q = 1.0;
+    for (int k = 0; k < 2000; ++k) {
+        q = std::nextafter(q, 0.0);
+        expect_asin(q, c);
+        expect_asin(-q, c);
+    }
+    EXPECT_EQ(c.wrong, 0) << "of " << c.checked;
+}
+
+} // namespace
