@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "check.h"
 #include "geometry.h"
+#include "solution.h"
+#include "solver.h"
 
 namespace {
 
@@ -297,13 +300,17 @@ bool check_lists(Reader& r, const ReportSection& s, std::size_t theta1_at, std::
     return true;
 }
 
-bool read_section(Reader& r, ReportSection& s) {
+constexpr std::size_t kLines = std::size(kSectionLines);
+
+// `line_at` gets the index of each of the section's lines.
+bool read_section(Reader& r, ReportSection& s, std::size_t (&line_at)[kLines]) {
     s = ReportSection{};
     if (!read_findings(r, s)) return false;
     std::size_t theta1_at = 0, pair_at = 0;
     for (const ReportLine& line : kSectionLines) {
         std::string number;
         const std::size_t at = r.next;
+        line_at[&line - kSectionLines] = at;
         if (!match(r, line, number)) return false;
         if (line.field == &FlywheelLayout::theta1) theta1_at = at;
         if (line.field == &FlywheelLayout::outer_pair_angle) pair_at = at;
@@ -349,18 +356,317 @@ bool offset_was_given(const ReportSection& s) {
     return trailing_zeros(s.printed.d2) >= trailing_zeros(s.printed.theta2);
 }
 
+// Every figure of a report follows from its typed inputs: a digit changed
+// in R1, a hole diameter or phi would otherwise be drawn as a template for
+// the wrong holes.  The inputs as printed are solved again, and each printed
+// figure must lie within its slack of the solved one: the most that moving
+// each input by half a unit of its last printed place can change it, plus
+// the figure's own rounding.
+
+// The printing's resolution: a figure printed to three decimals lies within
+// half a unit of its last place of the value it stands for.
+constexpr double kHalfUnit = 0.0005;
+// The search's last step: the printed rotation is a trial this far apart
+// from the next, not the spoke edge's rotation itself.
+constexpr double kSearchStep = 0.001;
+// A double's own rounding, relative to the figure: a huge figure is printed
+// to every digit but computed only to a double's.
+constexpr double kDoubleRounding = 1e-12;
+
+// What a refusal calls each figure.
+struct FigureName {
+    double FlywheelLayout::*field;
+    const char* name;
+};
+
+constexpr FigureName kFigureNames[] = {
+    {&FlywheelLayout::R1, "R1"},
+    {&FlywheelLayout::R2, "R2"},
+    {&FlywheelLayout::D1, "D1"},
+    {&FlywheelLayout::D2, "D2"},
+    {&FlywheelLayout::d2, "d2"},
+    {&FlywheelLayout::theta1, "theta1"},
+    {&FlywheelLayout::theta2, "theta2"},
+    {&FlywheelLayout::outer_pair_angle, "the angle between the outer holes"},
+    {&FlywheelLayout::inner_spoke_width, "the inner spoke width"},
+    {&FlywheelLayout::outer_spoke_width, "the outer spoke width"},
+    {&FlywheelLayout::W, "W"},
+    {&FlywheelLayout::phi, "phi"},
+    {&FlywheelLayout::x, "x"},
+};
+
+const char* figure_name(double FlywheelLayout::*field) {
+    for (const FigureName& f : kFigureNames)
+        if (f.field == field) return f.name;
+    return "a figure";
+}
+
+std::size_t line_of(double FlywheelLayout::*field) {
+    for (std::size_t i = 0; i < kLines; ++i)
+        if (kSectionLines[i].field == field) return i;
+    return 0;
+}
+
+// The exact solution of one set of inputs, with the offset x taken at the
+// rotation the report prints (phi is checked on its own line), and the
+// spoke edge's rotation: the true one, or the search's where there is none.
+struct Exact {
+    FlywheelLayout layout;
+    double rotation;
+};
+
+Exact exact_at(const FlywheelLayout& inputs, double printed_phi) {
+    Exact e{inputs, 0};
+    solve_exact(e.layout);
+    if (!true_rotation(e.layout, e.layout.phi, e.rotation)) e.rotation = e.layout.phi;
+    e.layout.x = table_offset(e.layout, printed_phi);
+    return e;
+}
+
+// The whole-degree solution at the whole degrees the report gives.
+FlywheelLayout nearest_at(const Exact& e, double theta2, double phi) {
+    FlywheelLayout n = e.layout;
+    n.theta2 = theta2;
+    n.phi = phi;
+    solve_nearest_integral(n);
+    return n;
+}
+
+// The inputs the printing rounds: the four lengths, the typed one of d2 and
+// theta2, and phi where the offset x is taken.  Each is moved half a unit
+// either way.
+constexpr int kMoved = 6;
+constexpr int kMoves = 2 * kMoved;
+
+struct Moves {
+    Exact base;
+    Exact moved[kMoves];
+};
+
+Moves moves_of(const FlywheelLayout& inputs, double FlywheelLayout::*typed, double printed_phi) {
+    double FlywheelLayout::*const fields[kMoved] = {&FlywheelLayout::R1,
+                                                    &FlywheelLayout::R2,
+                                                    &FlywheelLayout::D1,
+                                                    &FlywheelLayout::D2,
+                                                    typed,
+                                                    nullptr};
+    Moves m{exact_at(inputs, printed_phi), {}};
+    for (int i = 0; i < kMoves; ++i) {
+        const double by = i % 2 == 0 ? kHalfUnit : -kHalfUnit;
+        FlywheelLayout moved = inputs;
+        if (fields[i / 2] != nullptr) moved.*fields[i / 2] += by;
+        m.moved[i] = exact_at(moved, fields[i / 2] != nullptr ? printed_phi : printed_phi + by);
+    }
+    return m;
+}
+
+// The larger change of a figure either way; one that is not a number is a
+// figure the inputs' rounding can move anywhere.
+double change(double base, double up, double down) {
+    const double a = std::fabs(up - base), b = std::fabs(down - base);
+    if (!std::isfinite(a) || !std::isfinite(b)) return HUGE_VAL;
+    return std::fmax(a, b);
+}
+
+// One figure's slack from its value at the base inputs and each move.
+template <typename Value>
+double slack_of(const Moves& m, Value value) {
+    double slack = 0;
+    for (int i = 0; i < kMoves; i += 2)
+        slack += change(value(m.base), value(m.moved[i]), value(m.moved[i + 1]));
+    return slack;
+}
+
+// A whole degree the report may give for a figure: a rounding of it,
+// either way when it lies within its slack of a half degree.
+bool rounds_to(double whole, double figure, double slack) {
+    return whole == std::floor(whole) && std::fabs(figure - whole) <= 0.5 + slack;
+}
+
+struct Sections {
+    const ReportSection *exact, *nearest;
+    const std::size_t *exact_at, *nearest_at; // each line's index
+};
+
+double printed_number(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// The whole degrees the report's nearest section is solved at: its own,
+// when they round the solved figures; else the core's.
+void whole_degrees(const Sections& s, const Solutions& solved, const Moves& m, double& theta2,
+                   double& phi) {
+    const FlywheelLayout& printed = s.nearest->layout;
+    const double theta2_slack =
+        slack_of(m, [](const Exact& e) { return e.layout.theta2; }) + kHalfUnit;
+    theta2 = rounds_to(printed.theta2, m.base.layout.theta2, theta2_slack) ||
+                     rounds_to(printed.theta2, s.exact->layout.theta2, kHalfUnit)
+                 ? printed.theta2
+                 : solved.nearest.theta2;
+    // With a NOTE on the exact section the whole-degree solution rounds the
+    // true rotation; else the search's.
+    const double rotation_slack = slack_of(m, [](const Exact& e) { return e.rotation; });
+    const bool noted = !s.exact->noted_phi.empty();
+    const double figure = noted ? m.base.rotation : m.base.layout.phi;
+    const double slack = rotation_slack + (noted ? kHalfUnit : kSearchStep);
+    const double as_printed = noted ? printed_number(s.exact->noted_phi) : s.exact->layout.phi;
+    phi = rounds_to(printed.phi, figure, slack) || rounds_to(printed.phi, as_printed, kHalfUnit)
+              ? printed.phi
+              : solved.nearest.phi;
+}
+
+bool within(double printed, const std::string& text, double solved, double slack) {
+    if (printed_decimal(solved) == text) return true;
+    const double rounding = kDoubleRounding * std::fmax(std::fabs(printed), std::fabs(solved));
+    return std::fabs(printed - solved) <= slack + rounding;
+}
+
+// The search is coarse to fine and stops as soon as a sweep moves its best
+// trial by no more than 0.01, so a rotation on one side of such a place is
+// found to the 0.001 and on the other only to the 0.01 or the 0.1.  The
+// rotation the printed figure stands for may lie anywhere within its slack
+// of the solved one: the search is run again with the spoke edge at the
+// places in that range nearest the printed rotation (both hole angles turned
+// alike turn the edge gap rigidly), and the printed rotation follows when
+// one of those searches finds it.  The printed rotation itself and a hair
+// either side of it are tried, for at the rotation itself two trials of a
+// coarse sweep may tie.
+constexpr double kBesideRotation[] = {0, 0.0004, -0.0004};
+
+bool found_nearby(const Moves& m, double printed_phi) {
+    const double T = m.base.rotation;
+    const double slack = slack_of(m, [](const Exact& e) { return e.rotation; });
+    for (double beside : kBesideRotation) {
+        const double t = std::fmin(std::fmax(printed_phi + beside, T - slack), T + slack);
+        FlywheelLayout turned = m.base.layout;
+        turned.theta1 += T - t;
+        turned.theta2 += T - t;
+        search_phi(turned);
+        if (std::fabs(turned.phi - printed_phi) <= kHalfUnit) return true;
+    }
+    return false;
+}
+
+// One figure of a reading: its check, its printed text, and whether it is
+// the exact section's rotation, which the search may find at another step.
+struct Figure {
+    FigureCheck check;
+    const std::string* text;
+    bool searched;
+};
+
+// One reading of the report: the inputs as printed, with `typed` (theta2 or
+// d2) the one of the pair taken as typed in.
+struct Reading {
+    Moves moves;
+    std::vector<Figure> figures;
+};
+
+// Each decimal figure of one section beside the solved one, in report
+// order.  `solved(e)` is the section's solution at the exact solution `e`.
+template <typename Solve>
+void add_section(Reading& r, const ReportSection& printed, const std::size_t* line_at, bool exact,
+                 Solve solved) {
+    const Moves& m = r.moves;
+    const FlywheelLayout base = solved(m.base);
+    FlywheelLayout moved[kMoves];
+    for (int i = 0; i < kMoves; ++i)
+        moved[i] = solved(m.moved[i]);
+    for (std::size_t k = 0; k < kLines; ++k) {
+        const ReportLine& line = kSectionLines[k];
+        if (line.field == nullptr) continue;
+        double slack = kHalfUnit;
+        for (int i = 0; i < kMoves; i += 2)
+            slack += change(base.*line.field, moved[i].*line.field, moved[i + 1].*line.field);
+        const bool searched = exact && line.field == &FlywheelLayout::phi;
+        // The search's rotation, within the true rotation's own slack and
+        // the search's step.
+        if (searched) slack = slack_of(m, [](const Exact& e) { return e.rotation; }) + kSearchStep;
+        r.figures.push_back(Figure{{line_at[k] + 1, figure_name(line.field),
+                                    printed.layout.*line.field, base.*line.field, slack},
+                                   &(printed.printed.*line.printed),
+                                   searched});
+    }
+}
+
+Reading reading_of(const Sections& s, double FlywheelLayout::*typed, LengthUnit unit) {
+    const FlywheelLayout& P = s.exact->layout;
+    FlywheelLayout inputs{};
+    inputs.spokes = P.spokes;
+    inputs.R1 = P.R1;
+    inputs.R2 = P.R2;
+    inputs.D1 = P.D1;
+    inputs.D2 = P.D2;
+    inputs.*typed = P.*typed;
+    Reading r{};
+    const Solutions solved = solve_layout(inputs, unit);
+    r.moves = moves_of(inputs, typed, P.phi);
+    double theta2 = 0, phi = 0;
+    whole_degrees(s, solved, r.moves, theta2, phi);
+    add_section(r, *s.exact, s.exact_at, true, [](const Exact& e) { return e.layout; });
+    add_section(r, *s.nearest, s.nearest_at, false,
+                [&](const Exact& e) { return nearest_at(e, theta2, phi); });
+    return r;
+}
+
+// The first figure of a reading that does not follow, or figures.size().
+std::size_t first_fault(const Reading& r) {
+    for (std::size_t i = 0; i < r.figures.size(); ++i) {
+        const Figure& f = r.figures[i];
+        if (within(f.check.printed, *f.text, f.check.solved, f.check.slack)) continue;
+        if (f.searched && found_nearby(r.moves, f.check.printed)) continue;
+        return i;
+    }
+    return r.figures.size();
+}
+
+// The report does not say which of theta2 and d2 was typed in.  Read as the
+// angle given, a report reproduces its offset too, to the offset's slack,
+// unless the offset lies at or past the outer hole circle; then it is read
+// as the offset given.  Of two readings that fail, the one that explains
+// more of the report names the figure.
+Reading verified_reading(const Sections& s, LengthUnit unit, std::size_t& fault) {
+    Reading angle = reading_of(s, &FlywheelLayout::theta2, unit);
+    fault = first_fault(angle);
+    if (fault == angle.figures.size() ||
+        angle.figures[fault].check.line != s.exact_at[line_of(&FlywheelLayout::d2)] + 1)
+        return angle;
+    Reading offset = reading_of(s, &FlywheelLayout::d2, unit);
+    const std::size_t offset_fault = first_fault(offset);
+    if (offset_fault <= fault) return angle;
+    fault = offset_fault;
+    return offset;
+}
+
+bool figures_follow(Reader& r, const Sections& s) {
+    std::size_t fault = 0;
+    const Reading reading = verified_reading(s, s.exact->unit, fault);
+    if (fault == reading.figures.size()) return true;
+    const FigureCheck& f = reading.figures[fault].check;
+    return fail(r, f.line - 1, std::string(f.name) + " does not follow from the layout");
+}
+
+// Both sections and the banner between them, to the end of the report.
+bool read_sections(Reader& r, ReportSection& first, ReportSection& second,
+                   std::size_t (&first_at)[kLines], std::size_t (&second_at)[kLines]) {
+    if (!read_section(r, first, first_at)) return false;
+    // The banner follows the first section, and the second section ends the file.
+    if (!match_fixed(r, "") || !match_fixed(r, kBanner) || !match_fixed(r, "")) return false;
+    if (!read_section(r, second, second_at)) return false;
+    if (r.next != r.lines.size()) return fail(r, r.next, "expected the end of the report");
+    return true;
+}
+
 } // namespace
 
 bool parse_report(const std::string& bytes, const char* name, bool nearest, ReportSection& out,
                   std::string& error) {
     error.clear();
     Reader r{split_lines(bytes), 0, name, &error, LengthUnit::Inch, false};
-    if (!read_section(r, out)) return false;
-    // The banner follows the first section, and the second section ends the file.
-    if (!match_fixed(r, "") || !match_fixed(r, kBanner) || !match_fixed(r, "")) return false;
     ReportSection second{};
-    if (!read_section(r, second)) return false;
-    if (r.next != r.lines.size()) return fail(r, r.next, "expected the end of the report");
+    std::size_t first_at[kLines], second_at[kLines];
+    if (!read_sections(r, out, second, first_at, second_at)) return false;
+    if (!figures_follow(r, Sections{&out, &second, first_at, second_at})) return false;
     const bool offset_given = offset_was_given(out);
     if (nearest) out = second;
     out.offset_given = offset_given;
@@ -396,4 +702,20 @@ bool read_report(const char* path, bool nearest, ReportSection& out, std::string
         return false;
     }
     return parse_report(bytes, path, nearest, out, error);
+}
+
+bool report_figures(const std::string& bytes, const char* name, std::vector<FigureCheck>& out,
+                    std::string& error) {
+    error.clear();
+    out.clear();
+    Reader r{split_lines(bytes), 0, name, &error, LengthUnit::Inch, false};
+    ReportSection first{}, second{};
+    std::size_t first_at[kLines], second_at[kLines];
+    if (!read_sections(r, first, second, first_at, second_at)) return false;
+    std::size_t fault = 0;
+    const Reading reading =
+        verified_reading(Sections{&first, &second, first_at, second_at}, first.unit, fault);
+    for (const Figure& f : reading.figures)
+        out.push_back(f.check);
+    return true;
 }

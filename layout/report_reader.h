@@ -35,3 +35,19 @@ bool parse_report(const std::string& bytes, const char* name, bool nearest, Repo
 
 // The same from a file.
 bool read_report(const char* path, bool nearest, ReportSection& out, std::string& error);
+
+// One printed figure of a report beside the figure its printed inputs give:
+// a report is refused at the first line whose figure lies further than its
+// slack from the solved one.  The slack is what moving each input by half a
+// unit of its last printed place can change the figure by, plus half a unit
+// (for phi, the search's step of 0.001 deg instead).
+struct FigureCheck {
+    std::size_t line; // from 1
+    const char* name; // as the refusal names it: "R1", "the inner spoke width"
+    double printed, solved, slack;
+};
+
+// The decimal figures of both sections of `bytes`, in report order, as the
+// reader weighs them; false when the report cannot be read that far.
+bool report_figures(const std::string& bytes, const char* name, std::vector<FigureCheck>& out,
+                    std::string& error);

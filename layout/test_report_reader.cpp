@@ -3,12 +3,17 @@
 // against the section's own figures.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "demo_layout.h"
 #include "report_capture.h"
+#include "report_format.h"
 #include "report_reader.h"
 
 namespace {
@@ -121,6 +126,108 @@ TEST(DamagedLists, EverySettingDeletedOrChanged) {
     }
 }
 
+// Each digit of a figure's text one up and one down (mod 10).
+std::vector<std::string> digit_changes(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) continue;
+        for (int by : {1, 9}) {
+            std::string t = text;
+            t[i] = static_cast<char>('0' + (text[i] - '0' + by) % 10);
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+// The typed inputs of the exact section: a change to one of them is seen in
+// the figures that follow from it, not on its own line.
+bool is_input(const FigureCheck& f, std::size_t section_figures, std::size_t index) {
+    if (index >= section_figures) return false;
+    for (const char* name : {"R1", "R2", "D1", "D2", "d2", "theta2"})
+        if (std::string(f.name) == name) return true;
+    return false;
+}
+
+struct DamagedLayout {
+    const char* name;
+    FlywheelLayout inputs;
+    LengthUnit unit;
+};
+
+// Every digit of every figure of both sections changed one up and one down:
+// a derived figure outside its slack of the solved one is refused at its own
+// line, one inside it is read; an input changed by a hundredth or more is
+// refused at a figure that follows from it; a spoke count changed is refused.
+TEST(DamagedFigures, EveryDigitOfEveryFigure) {
+    const DamagedLayout layouts[] = {
+        {"demo", demo_inputs(), LengthUnit::Inch},
+        {"demo_mm", demo_inputs(), LengthUnit::Millimetre},
+        {"offset_given", inputs(6, 0.44, 1.367, 0.1875, 0.1875, 0, 0.2), LengthUnit::Inch},
+        {"with_a_note", inputs(6, 0.44, 1.367, 0.1875, 0.1875, 25), LengthUnit::Inch},
+        {"large_wheel", inputs(8, 12, 20, 1, 1.5, 5), LengthUnit::Inch},
+    };
+    for (const DamagedLayout& c : layouts) {
+        SCOPED_TRACE(c.name);
+        const std::string report = report_for(c.inputs, c.unit);
+        const std::vector<std::string> lines = report_lines(report);
+        std::vector<FigureCheck> figures;
+        std::string error;
+        ASSERT_TRUE(report_figures(report, "FLYWHEEL.OUT", figures, error)) << error;
+        ASSERT_EQ(figures.size(), 26u);
+        int refused = 0;
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            const FigureCheck& f = figures[i];
+            std::string line = lines[f.line - 1];
+            const std::string text = printed_decimal(f.printed);
+            const std::size_t at = line.find(" " + text + " ") + 1;
+            ASSERT_NE(at, 0u) << line;
+            for (const std::string& changed : digit_changes(text)) {
+                std::vector<std::string> damaged = lines;
+                damaged[f.line - 1] = line.substr(0, at) + changed + line.substr(at + text.size());
+                ReportSection s;
+                const bool read = parse_report(joined(damaged), "FLYWHEEL.OUT", false, s, error);
+                const double v = std::stod(changed);
+                const std::string where = damaged[f.line - 1];
+                if (is_input(f, figures.size() / 2, i)) {
+                    if (std::fabs(v - f.printed) < 0.01 - 1e-9) continue;
+                    EXPECT_FALSE(read) << where;
+                    EXPECT_NE(error.find("does not follow from"), std::string::npos) << error;
+                    refused += read ? 0 : 1;
+                    continue;
+                }
+                const double off = std::fabs(v - f.solved) - f.slack;
+                if (std::fabs(off) < 1e-9) continue; // on the slack's edge
+                EXPECT_EQ(read, off < 0)
+                    << where << " (solved " << f.solved << ", slack " << f.slack << ") " << error;
+                if (read) continue;
+                ++refused;
+                // At its own line, or where the lists' check, made as each
+                // section is read, finds theta2 and the pair angle apart.
+                const std::string named = "FLYWHEEL.OUT:" + std::to_string(f.line) + ": ";
+                EXPECT_TRUE(error.rfind(named, 0) == 0 ||
+                            error.find("does not follow from theta1 and theta2") !=
+                                std::string::npos)
+                    << where << ": " << error;
+                EXPECT_NE(error.find("does not follow from"), std::string::npos) << error;
+            }
+        }
+        EXPECT_GT(refused, 100);
+        // The spoke count of either section.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind("Number of spokes = ", 0) != 0) continue;
+            const std::string count = lines[i].substr(std::strlen("Number of spokes = "));
+            for (const std::string& changed : digit_changes(count)) {
+                std::vector<std::string> damaged = lines;
+                damaged[i] = "Number of spokes = " + changed;
+                ReportSection s;
+                EXPECT_FALSE(parse_report(joined(damaged), "FLYWHEEL.OUT", false, s, error))
+                    << damaged[i];
+            }
+        }
+    }
+}
+
 // Sums that fall a hair short of 360 are listed, and read back as listed.
 TEST(DamagedLists, SettingsAtTheFullTurnAreSound) {
     ReportSection s;
@@ -146,6 +253,84 @@ TEST(Reading, WhetherTheOffsetOrTheAngleWasGiven) {
         EXPECT_EQ(section_of(c.layout).offset_given, c.offset);
         EXPECT_EQ(section_of(c.layout, true).offset_given, c.offset);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A random layout as a machinist might type it: 2 to 360 spokes, figures of
+// one to five decimals, in inches or millimetres, the outer hole given by its
+// angle or by its offset, some of them past what can be machined.
+struct RandomLayout {
+    FlywheelLayout inputs;
+    LengthUnit unit;
+};
+
+double typed(std::mt19937& rng, double lo, double hi) {
+    const int places = std::uniform_int_distribution<int>(1, 5)(rng);
+    const double scale = std::pow(10.0, places);
+    return std::round(std::uniform_real_distribution<double>(lo, hi)(rng) * scale) / scale;
+}
+
+RandomLayout random_layout(std::mt19937& rng) {
+    RandomLayout c{};
+    c.unit = rng() % 3 == 0 ? LengthUnit::Millimetre : LengthUnit::Inch;
+    const double size = c.unit == LengthUnit::Millimetre ? 25.4 : 1;
+    // As many small wheels as large ones: the spoke count evenly spread in its logarithm.
+    const int spokes = static_cast<int>(std::lround(
+        std::exp(std::uniform_real_distribution<double>(std::log(2), std::log(360.4))(rng))));
+    const double R2 = typed(rng, 0.3, 40) * size;
+    // Now and then an inner circle outside the outer one, or holes too large.
+    const double reach = rng() % 8 == 0 ? 1.3 : 0.9;
+    const double R1 = typed(rng, 0.05, reach) * R2;
+    const double hole = R2 * 3.14 / spokes;
+    const double D1 = typed(rng, 0.05, 0.9) * hole, D2 = typed(rng, 0.05, 0.9) * hole;
+    const double theta1 = 180.0 / spokes;
+    double theta2 = typed(rng, -0.2 * theta1, 1.2 * theta1), d2 = 0;
+    if (rng() % 2 == 0) {
+        d2 = typed(rng, -0.1, 1.1) * R2 * std::sin(theta1 * 3.14159 / 180);
+        theta2 = 0;
+    }
+    if (theta2 == 0 && d2 == 0) d2 = 0.001 * size;
+    c.inputs = inputs(spokes, std::round(R1 * 1e4) / 1e4, R2, std::round(D1 * 1e4) / 1e4,
+                      std::round(D2 * 1e4) / 1e4, theta2, std::round(d2 * 1e4) / 1e4);
+    return c;
+}
+
+// A solution the reader refuses for reasons of its own: a figure that is not
+// a finite number, or outer holes that cross, whose lists it does not follow.
+bool read_as_a_report(const FlywheelLayout& inputs, LengthUnit unit) {
+    const Solutions s = solve_layout(inputs, unit);
+    for (const FlywheelLayout* L : {&s.exact, &s.nearest})
+        for (const ReportLine& line : kSectionLines)
+            if (line.field != nullptr && !std::isfinite(L->*line.field)) return false;
+    for (const Findings* f : {&s.exact_findings, &s.nearest_findings})
+        for (int i = 0; i < f->count; ++i)
+            for (double v : f->items[i].values)
+                if (!std::isfinite(v)) return false;
+    return s.exact.outer_pair_angle > 0 && s.nearest.outer_pair_angle > 0;
+}
+
+// Every report flywheel writes is read back whole: its figures follow from
+// its inputs, however the printing rounded them.  A report the reader
+// refuses for another reason is never refused for its figures.
+TEST(FiguresFollow, EveryReportFlywheelWritesIsAccepted) {
+    std::mt19937 rng(20240611);
+    int accepted = 0;
+    for (int i = 0; i < 10000; ++i) {
+        const RandomLayout c = random_layout(rng);
+        ReportSection s;
+        std::string error;
+        const bool read =
+            parse_report(report_for(c.inputs, c.unit), "FLYWHEEL.OUT", false, s, error);
+        accepted += read ? 1 : 0;
+        if (read_as_a_report(c.inputs, c.unit))
+            ASSERT_TRUE(read) << "layout " << i << ": " << error;
+        else
+            ASSERT_EQ(error.find("does not follow from the layout"), std::string::npos) << error;
+    }
+    EXPECT_GT(accepted, 9000);
 }
 
 } // namespace

@@ -174,6 +174,26 @@ def check_strict_reading(draw, work):
     attempt(["--bogus"], "an unknown option", d, 64)
 
 
+def check_changed_figures(flywheel, draw, work):
+    """A report with R1 and phi changed is not drawn: its figures no longer
+    follow from its inputs, and the first that does not is named."""
+    d = tempfile.mkdtemp(dir=work)
+    run([flywheel], d, DEMO_ANSWERS)
+    path = os.path.join(d, "FLYWHEEL.OUT")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    lines[1] = lines[1].replace(b"0.440", b"0.940")
+    lines[15] = lines[15].replace(b"3.133", b"9.133")
+    with open(path, "wb") as f:
+        f.write(b"\r\n".join(lines))
+    r = run([draw], d)
+    check(r.returncode == 1, "changed figures: status 1, got %d" % r.returncode)
+    msg = r.stderr.decode()
+    check("FLYWHEEL.OUT:11: the inner spoke width does not follow from the layout" in msg,
+          "changed figures: the first figure that does not follow is named, got " + msg)
+    check(sorted(os.listdir(d)) == ["FLYWHEEL.OUT"], "changed figures: no drawing, no file left")
+
+
 def find_chromium():
     for name in (os.environ.get("CHROMIUM"), "chromium", "chromium-browser", "google-chrome"):
         if name and shutil.which(name):
@@ -279,6 +299,7 @@ def main():
         for flag in ("--help", "--version"):
             check(run([draw, flag], work).returncode == 0, flag)
         check_strict_reading(draw, work)
+        check_changed_figures(flywheel, draw, work)
         check_wheel_sizes(flywheel, draw, work)
         check_millimetres(flywheel, draw, work)
 
