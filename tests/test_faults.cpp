@@ -232,6 +232,16 @@ TEST_F(Faults, DrawingScenarios) {
     EXPECT_EQ(o.errors, "flywheel-draw: cannot write /dev/null: not a regular file\n");
     ASSERT_EQ(stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+    // Past the file-size limit: no signal, the reason, no temporary file, and
+    // the earlier drawing as it was.
+    draw.args = {};
+    const std::string earlier = read_file(dir + "/target.svg");
+    Launch limited = draw;
+    limited.file_size_limit = 4096; // room for the message, not for the drawing
+    const Outcome big = start(dir, limited);
+    EXPECT_EQ(big.status, 1);
+    EXPECT_EQ(big.errors, "flywheel-draw: cannot write FLYWHEEL.SVG: File too large\n");
+    EXPECT_EQ(read_file(dir + "/target.svg"), earlier);
     // A full device for the drawing's messages.
     draw.args = {"--version"};
     draw.stdout_to = "/dev/full";
