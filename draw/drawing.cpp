@@ -125,6 +125,14 @@ void place_openings(Drawing& d) {
     }
 }
 
+// "#1 30.000": the number marked as one, so that it does not run into the
+// setting ("1 30.000" reads as 130.000).  One character more than a bare
+// number keeps the demonstration's wheel narrow enough for the check bars
+// beside it.
+std::string rim_label(const Hole& h) {
+    return hole_number_text(h) + " " + h.setting_text;
+}
+
 // One label per hole on a ring outside the rim: its number and its setting.
 // The text shrinks to its least readable size and the ring moves out as far
 // as needed for neighbouring labels to clear each other.
@@ -144,9 +152,9 @@ void place_labels(Drawing& d) {
     const double radius = std::max(ring, kLabelSpacing * d.font / radians(least_gap));
     std::size_t longest = 0;
     for (const Hole& h : d.holes) {
-        const std::string text = std::to_string(h.number) + " " + h.setting_text;
+        const std::string text = rim_label(h);
         d.labels.push_back({h.setting, radius, text, h.inner});
-        longest = std::max(longest, text.size());
+        longest = std::max(longest, glyph_count(text));
     }
     d.extent = radius + kCharWidth * d.font * static_cast<double>(longest);
 }
@@ -163,6 +171,17 @@ double noted_rotation(const ReportSection& section) {
 }
 
 } // namespace
+
+std::size_t glyph_count(const std::string& text) {
+    std::size_t n = 0;
+    for (char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80; // not a UTF-8 continuation byte
+    return n;
+}
+
+std::string hole_number_text(const Hole& h) {
+    return "#" + std::to_string(h.number);
+}
 
 const Hole& inner_hole(const Drawing& d, int web_space) {
     return d.holes[static_cast<std::size_t>(web_space)];

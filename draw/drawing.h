@@ -85,6 +85,11 @@ const Hole& inner_hole(const Drawing& d, int web_space);
 const Hole& outer_hole(const Drawing& d, int web_space, bool second);
 const Segment& spoke_cut(const Drawing& d, int spoke, bool leading);
 
+// The characters of a UTF-8 text, for its width.
+std::size_t glyph_count(const std::string& text);
+// "#7": a hole's number as it stands beside the hole and on its label.
+std::string hole_number_text(const Hole& h);
+
 // The direction `degrees` clockwise from +y, and a point scaled from the centre.
 Point direction(double degrees);
 Point scale_point(Point a, double k);

@@ -26,6 +26,7 @@ constexpr double kCrossOverhang = 0.04; // a crosshair reaches this far past its
 constexpr double kCentreMark = 0.012;   // radius of the dot to punch
 constexpr double kWheelMark = 0.12;     // half the wheel centre's crosshair
 constexpr double kColumnGap = 0.3;
+constexpr double kNumberGap = 0.02; // inches from a hole's edge to its number
 
 // On the sheet: the drawing's y grows upwards, the sheet's downwards.
 Point at_sheet(Point centre, Point p) {
@@ -156,6 +157,24 @@ void draw_hole(Canvas& c, const Hole& h, Point centre) {
     c.disc(c.context, mark, at, std::min(kCentreMark * c.unit->per_inch, h.radius / 3));
 }
 
+// The hole's number just outside it, diagonally off its centre: above and
+// to the right, or on a tile towards the tile's middle, so that every page a
+// hole's centre falls on names it whatever part of the rim's labels it shows.
+void draw_hole_number(Canvas& c, const Hole& h, Point centre, const Box* shown) {
+    const double k = c.unit->per_inch;
+    const Point at = at_sheet(centre, h.centre);
+    const double off = h.radius * std::sqrt(0.5) + kNumberGap * k;
+    const double size = kLeastLabelFont * k;
+    bool right = true, up = true;
+    if (shown != nullptr) {
+        right = at.x <= (shown->left + shown->right) / 2;
+        up = at.y >= (shown->top + shown->bottom) / 2;
+    }
+    const Point p = {at.x + (right ? off : -off), up ? at.y - off : at.y + off + size};
+    c.text(c.context, h.inner ? Ink::InnerText : Ink::Text, p, size, 0,
+           right ? Anchor::Start : Anchor::End, false, false, hole_number_text(h));
+}
+
 void draw_outline(Canvas& c, const Outline& o, Point centre) {
     Outline on_sheet{at_sheet(centre, o.start), {}};
     for (OutlineStep step : o.steps) {
@@ -246,7 +265,7 @@ double check_bars_height(double per_inch) {
     return 1.65 * per_inch;
 }
 
-void draw_wheel(Canvas& c, const Drawing& d, Point centre) {
+void draw_wheel(Canvas& c, const Drawing& d, Point centre, const Box* shown) {
     const FlywheelLayout& L = d.section.layout;
     for (const Outline& o : d.openings)
         draw_outline(c, o, centre);
@@ -265,8 +284,10 @@ void draw_wheel(Canvas& c, const Drawing& d, Point centre) {
         c.line(c.context, Ink::Leader, at_sheet(centre, scale_point(dir, L.R1 + L.r1)),
                at_sheet(centre, scale_point(dir, ring - 0.03 * c.unit->per_inch)));
     }
-    for (const Hole& h : d.holes)
+    for (const Hole& h : d.holes) {
         draw_hole(c, h, centre);
+        draw_hole_number(c, h, centre, shown);
+    }
     draw_crosshair(c, Ink::OuterMark, centre, kWheelMark * c.unit->per_inch);
     c.disc(c.context, Ink::OuterMark, centre, kCentreMark * c.unit->per_inch);
     for (const SettingLabel& l : d.labels)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "cull.h"
 #include "drawing.h"
 #include "layout/units.h"
 
@@ -53,7 +54,9 @@ double check_bars_width(double per_inch);
 double check_bars_height(double per_inch);
 
 // Drawing each block with its top left corner at `at`.
-void draw_wheel(Canvas& c, const Drawing& d, Point centre);
+// On a tile, `shown` is the part of the sheet it shows, for the holes'
+// numbers to stand on it; null on a whole sheet.
+void draw_wheel(Canvas& c, const Drawing& d, Point centre, const Box* shown = nullptr);
 void draw_text_block(Canvas& c, const TextBlock& b, Point at);
 void draw_findings_box(Canvas& c, const TextBlock& b, Point at, double width);
 void draw_check_bars(Canvas& c, Point at);

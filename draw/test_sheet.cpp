@@ -143,7 +143,7 @@ void reach_text(void* context, Point at, double size, double rotation, Anchor an
                 bool central, const std::string& text) {
     const double width = kCharWidth * size * static_cast<double>(text.size());
     const double x0 = anchor == Anchor::Start ? 0 : anchor == Anchor::Middle ? -width / 2 : -width;
-    const double top = central ? -size / 2 : -size, bottom = central ? size / 2 : 0.3 * size;
+    const double top = central ? -0.6 * size : -size, bottom = central ? 0.6 * size : 0.3 * size;
     const double a = rotation * std::acos(-1.0) / 180;
     for (Point p : {Point{x0, top}, Point{x0 + width, top}, Point{x0, bottom},
                     Point{x0 + width, bottom}})
@@ -341,18 +341,35 @@ Canvas sampling_canvas(Samples& s, const Drawing& d) {
                 [](void* c, Ink, const Outline& o) {
                     Point from = o.start;
                     for (const OutlineStep& step : o.steps) {
-                        sample_line(c, from, step.to);
+                        if (!step.arc) {
+                            sample_line(c, from, step.to);
+                        } else {
+                            // Clockwise on the sheet: the angle grows.
+                            const Point m = step.centre;
+                            const double a0 = std::atan2(from.y - m.y, from.x - m.x);
+                            double a1 = std::atan2(step.to.y - m.y, step.to.x - m.x);
+                            if (a1 < a0) a1 += 2 * std::acos(-1.0);
+                            for (int i = 0; i <= 3600; ++i) {
+                                const double a = a0 + (a1 - a0) * i / 3600;
+                                samples_of(c).points.push_back(
+                                    {m.x + step.radius * std::cos(a), m.y + step.radius * std::sin(a)});
+                            }
+                        }
                         from = step.to;
                     }
                 },
             .rect = [](void* c, Ink, Point at, double, double) { samples_of(c).points.push_back(at); },
             .text =
-                [](void* c, Ink, Point at, double size, double rotation, Anchor, bool, bool,
-                   const std::string& text) {
-                    const double a = rotation * std::acos(-1.0) / 180;
-                    const double w = kCharWidth * size * static_cast<double>(text.size());
-                    sample_line(c, {at.x - w * std::cos(a), at.y - w * std::sin(a)},
-                                {at.x + w * std::cos(a), at.y + w * std::sin(a)});
+                [](void* c, Ink, Point at, double size, double rotation, Anchor anchor,
+                   bool central, bool, const std::string& text) {
+                    // Round the text's box, as reach_text takes it.
+                    PageRecord box;
+                    box.views_open = 0;
+                    box.begun = 1;
+                    reach_text(&box, at, size, rotation, anchor, central, text);
+                    for (std::size_t i = 0; i < box.outside.size(); ++i)
+                        sample_line(c, box.outside[i].at,
+                                    box.outside[(i + 1) % box.outside.size()].at);
                 },
             .group = [](void*, const char*, bool) {},
             .begin_page = [](void*) {},
@@ -393,6 +410,42 @@ TEST(Pages, OnePageWheneverTheBlocksFit) {
     EXPECT_GT(gained, 0);
 }
 
+// Every hole is numbered beside itself on every page its centre falls on,
+// and its rim label reads "#n setting", not a number run into the setting.
+TEST(Labels, EveryHoleNumberedOnEveryPageOfItsCentre) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    for (const FlywheelLayout& layout : {inputs(8, 12, 20, 1, 1.5, 5), inputs(12, 5, 15, 0.75, 1, 6)}) {
+        const Drawing d = drawing_of(layout);
+        for (const SettingLabel& l : d.labels)
+            EXPECT_EQ(l.text.rfind("#", 0), 0u) << l.text;
+        const SheetBlocks b = sheet_blocks(d, info);
+        const PagePlan plan = plan_pages(b, d, kLetter);
+        ASSERT_FALSE(plan.single);
+        PageRecord r;
+        Canvas c = recording_canvas(r, d);
+        draw_pages(c, d, info, kLetter);
+        const Point centre = {b.wheel_size / 2 + b.gap, b.gap + b.wheel_top + b.wheel_size / 2};
+        int checked = 0;
+        for (std::size_t i = 0; i < plan.tiles.size(); ++i) {
+            const Tile& t = plan.tiles[i];
+            const int page = plan.info_pages + static_cast<int>(i) + 1;
+            for (const Hole& h : d.holes) {
+                const Point at = {centre.x + h.centre.x, centre.y - h.centre.y};
+                if (at.x < t.x || at.x > t.x + t.width || at.y < t.y || at.y > t.y + t.height)
+                    continue;
+                ++checked;
+                const std::string number = "#" + std::to_string(h.number);
+                const bool found = std::any_of(r.texts.begin(), r.texts.end(), [&](const auto& x) {
+                    return x.page == page && x.in_view && x.text == number &&
+                           std::hypot(x.at.x - at.x, x.at.y - at.y) < h.radius + 0.2;
+                });
+                EXPECT_TRUE(found) << number << " on " << tile_name(t);
+            }
+        }
+        EXPECT_GE(checked, static_cast<int>(d.holes.size()));
+    }
+}
+
 // Only the tiles that hold part of the wheel or its labels are printed:
 // every printed tile has some of the drawing on it, and no tile left out has
 // any.  A wheel that needs every tile of its grid prints them all.
@@ -403,9 +456,9 @@ TEST(Pages, NoEmptyTileAndNoneLeftOut) {
         const char* paper;
         int pages;
     } cases[] = {
-        {inputs(6, 0.44, 9.5, 0.1875, 0.1875, 12), "a4", 11},
-        {inputs(6, 0.44, 9.5, 0.1875, 0.1875, 12), "letter", 11},
-        {inputs(8, 12, 20, 1, 1.5, 5), "letter", 33},
+        {inputs(6, 0.44, 9.5, 0.1875, 0.1875, 12), "a4", 13},
+        {inputs(6, 0.44, 9.5, 0.1875, 0.1875, 12), "letter", 12},
+        {inputs(8, 12, 20, 1, 1.5, 5), "letter", 34},
         {inputs(3, 2, 6, 0.5, 0.5, 20), "letter", 0},
         {inputs(24, 12, 30, 1, 1.5, 3), "a4", 0},
         {inputs(12, 5, 15, 0.75, 1, 6), "a4", 0},
@@ -432,12 +485,20 @@ TEST(Pages, NoEmptyTileAndNoneLeftOut) {
             const bool printed = std::any_of(plan.tiles.begin(), plan.tiles.end(), [&](const Tile& p) {
                 return p.column == t.column && p.row == t.row;
             });
-            const bool holds = std::any_of(s.points.begin(), s.points.end(), [&](Point p) {
-                return p.x >= t.x * k && p.x <= (t.x + t.width) * k && p.y >= t.y * k &&
-                       p.y <= (t.y + t.height) * k;
-            });
-            EXPECT_EQ(printed, holds) << tile_name(t) << " of R2 " << c.layout.R2 << " on "
-                                      << c.paper;
+            // What lies on the tile, or within a stroke's width of its edge.
+            const auto holds = [&](double pad) {
+                return std::any_of(s.points.begin(), s.points.end(), [&](Point p) {
+                    return p.x >= t.x * k - pad && p.x <= (t.x + t.width) * k + pad &&
+                           p.y >= t.y * k - pad && p.y <= (t.y + t.height) * k + pad;
+                });
+            };
+            if (printed) {
+                EXPECT_TRUE(holds(stroke_pad(k))) << "empty " << tile_name(t) << " of R2 "
+                                                  << c.layout.R2 << " on " << c.paper;
+            } else {
+                EXPECT_FALSE(holds(0)) << "left out " << tile_name(t) << " of R2 "
+                                       << c.layout.R2 << " on " << c.paper;
+            }
         }
         EXPECT_LE(plan.tiles.size(), static_cast<std::size_t>(plan.columns * plan.rows));
     }

@@ -98,7 +98,7 @@ def check_demo_svg(path):
     texts = ["".join(t.itertext()) for t in root.iter(SVG + "text")]
     check(sum(t == "must measure 1 in" for t in texts) == 2, "both bars say they must measure 1 in")
     check(any("Print at actual size (100 %)" in t for t in texts), "the print note")
-    check("0" in texts and "1 30.000" in texts and "18 353.000" in texts,
+    check("0" in texts and "#1 30.000" in texts and "#18 353.000" in texts,
           "the 0 mark and the numbered settings")
     check(any("SCALE 1:1" in t for t in texts), "the scale in the title block")
     return root, width, height
