@@ -283,11 +283,12 @@ bool check_lists(Reader& r, const ReportSection& s, std::size_t theta1_at, std::
         !(std::fabs(s.layout.outer_pair_angle - L.outer_pair_angle) <= kPairSlack))
         return fail(r, pair_at,
                     "the angle between the outer holes does not follow from theta1 and theta2");
-    // Settings within the slack of 360 may be listed or not.
+    // Settings within the slack of 360 may be listed or not.  The list ends
+    // at the first setting not below 360, which with outer holes that cross
+    // (a pair angle below 0) need not be the last of the turn: so the least
+    // list is the one that ends at 360 less the slack.
     const std::vector<double> outer = outer_settings(L, kFullTurn + kOuterSlack);
-    std::size_t least = outer.size();
-    while (least > 0 && outer[least - 1] >= kFullTurn - kOuterSlack)
-        --least;
+    const std::size_t least = outer_settings(L, kFullTurn - kOuterSlack).size();
     if (!check_count(r, outer_at, s.outer_settings.size(), least, outer.size())) return false;
     for (std::size_t i = 0; i < s.outer_settings.size(); ++i) {
         const double listed = std::strtod(s.outer_settings[i].c_str(), nullptr);

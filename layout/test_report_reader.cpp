@@ -238,6 +238,23 @@ TEST(DamagedLists, SettingsAtTheFullTurnAreSound) {
     EXPECT_EQ(s.outer_settings.back(), "360.000");
 }
 
+// With outer holes that cross, the list ends at the first setting past 360,
+// which need not be the last of the turn; both sections read as written.
+TEST(DamagedLists, CrossingOuterHolesReadAsWritten) {
+    const FlywheelLayout layouts[] = {inputs(10, 0.44, 1.367, 0.05, 0.05, 71.663),
+                                      inputs(32, 0.44, 1.367, 0.05, 0.05, 44.532),
+                                      inputs(40, 0.44, 1.367, 0.05, 0.05, 27.082)};
+    for (const FlywheelLayout& layout : layouts) {
+        for (bool nearest : {false, true}) {
+            ReportSection s;
+            std::string error;
+            EXPECT_TRUE(parse_report(report_for(layout), "FLYWHEEL.OUT", nearest, s, error))
+                << error;
+            EXPECT_LT(s.layout.outer_pair_angle, 0);
+        }
+    }
+}
+
 // Which of offset and angle was typed in, read from the report's figures.
 TEST(Reading, WhetherTheOffsetOrTheAngleWasGiven) {
     const struct {
