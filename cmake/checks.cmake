@@ -3,7 +3,7 @@
 # the release build with warnings as errors, the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets under
 # libFuzzer (clang), each replaying its corpus and then fuzzing for a fixed
-# time.
+# time, and the core's tests with the software extended format.
 include(ExternalProject)
 
 # A missing runtime is named here, not found as a link error a minute later.
@@ -66,3 +66,30 @@ foreach(target cf_vpr vin layout dialogue report)
   set_tests_properties(Fuzz.${target}.corpus PROPERTIES LABELS fuzz)
   set_tests_properties(Fuzz.${target}.timed PROPERTIES TIMEOUT 600 LABELS fuzz)
 endforeach()
+
+# The core and the value display once more with the software extended format
+# that platforms without the x87's long double use, so that a slip in it shows
+# here and not first on another machine.  Only the programs those tests run
+# are built.
+set(soft_dir ${PROJECT_BINARY_DIR}/soft_extended)
+set(soft_targets flywheel flywheel_layout_tests flywheel_prompt_tests)
+if(TARGET flywheel_exact_math_tests)
+  list(APPEND soft_targets flywheel_exact_math_tests)
+endif()
+list(TRANSFORM soft_targets PREPEND "--target;" OUTPUT_VARIABLE soft_target_args)
+ExternalProject_Add(soft_extended
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${soft_dir}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLYWHEEL_SOFT_EXTENDED=ON
+             -DFLYWHEEL_WERROR=${FLYWHEEL_WERROR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${soft_dir} ${soft_target_args}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON)
+# The other libraries' tests are not built there; their placeholders are left out.
+add_test(NAME SoftExtended.unit
+         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${soft_dir} -L unit -E _NOT_BUILT
+                 --output-on-failure --no-tests=error)
+add_test(NAME SoftExtended.model
+         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${soft_dir} -R ^ExtendedPrecisionModel$
+                 --output-on-failure --no-tests=error)
+set_tests_properties(SoftExtended.unit SoftExtended.model PROPERTIES TIMEOUT 900 LABELS soft)
