@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kLabelGap = 0.12;     // inches from the rim to the label ring
 constexpr double kLabelSpacing = 1.35; // label pitch along the ring, in label heights
+constexpr double kMostLabelRing = 2.0; // inches beyond the rim the labels may take
 
 double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
@@ -151,12 +152,21 @@ void place_labels(Drawing& d) {
     d.font = std::clamp(fits, kLeastLabelFont * d.per_inch, kMostLabelFont * d.per_inch);
     const double radius = std::max(ring, kLabelSpacing * d.font / radians(least_gap));
     std::size_t longest = 0;
-    for (const Hole& h : d.holes) {
-        const std::string text = rim_label(h);
-        d.labels.push_back({h.setting, radius, text, h.inner});
-        longest = std::max(longest, glyph_count(text));
+    for (const Hole& h : d.holes)
+        longest = std::max(longest, glyph_count(rim_label(h)));
+    const double extent = radius + kCharWidth * d.font * static_cast<double>(longest);
+    // Holes too close together for their labels to clear each other near
+    // the rim: the settings are read from the hole list, and the numbers
+    // beside the holes name them, rather than a ring of labels far out that
+    // would take a sheet of its own.
+    d.rim_labels = extent - d.rim <= kMostLabelRing * d.per_inch;
+    if (!d.rim_labels) {
+        d.extent = ring;
+        return;
     }
-    d.extent = radius + kCharWidth * d.font * static_cast<double>(longest);
+    for (const Hole& h : d.holes)
+        d.labels.push_back({h.setting, radius, rim_label(h), h.inner});
+    d.extent = extent;
 }
 
 // The spoke edge's rotation for the holes as drawn (at the printed figures),

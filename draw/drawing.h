@@ -64,7 +64,8 @@ struct Drawing {
     std::vector<Segment> cutter_paths; // the cutter's centre for each cut, when given
     std::vector<Segment> centre_lines; // one per spoke, centre to beyond the rim
     std::vector<Outline> openings;     // one per web space, where the cuts close it
-    std::vector<SettingLabel> labels;  // one per hole
+    std::vector<SettingLabel> labels;  // one per hole, or none when they would not fit near the rim
+    bool rim_labels;                   // the settings are labelled at the rim
     double rim;                        // radius of the wheel's outermost hole edge
     double font;                       // height of the setting labels
     double extent;                     // radius within which the wheel's drawing lies

@@ -124,6 +124,9 @@ std::vector<std::string> legend_lines(const Drawing& d) {
         "Each label gives the hole's number in machining order and its table setting;",
         "punch at the centre of each crosshair.",
     };
+    if (!d.rim_labels)
+        lines[1] = "The holes stand too close for labels at the rim: each is numbered beside "
+                   "it and its setting is in the hole list;";
     if (d.cutter > 0) lines.push_back("Dotted red lines: the path of the cutter's centre.");
     return lines;
 }
@@ -279,7 +282,7 @@ void draw_wheel(Canvas& c, const Drawing& d, Point centre, const Box* shown) {
         c.line(c.context, Ink::CutterPath, at_sheet(centre, s.a), at_sheet(centre, s.b));
     const double ring = d.labels.empty() ? d.rim : d.labels[0].radius;
     for (const Hole& h : d.holes) {
-        if (!h.inner) continue;
+        if (!h.inner || d.labels.empty()) continue;
         const Point dir = direction(h.setting);
         c.line(c.context, Ink::Leader, at_sheet(centre, scale_point(dir, L.R1 + L.r1)),
                at_sheet(centre, scale_point(dir, ring - 0.03 * c.unit->per_inch)));

@@ -163,7 +163,7 @@ TEST(Geometry, OneHolePerListedSetting) {
         Drawing d;
         ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
         ASSERT_EQ(d.holes.size(), s.inner_settings.size() + s.outer_settings.size());
-        ASSERT_EQ(d.labels.size(), d.holes.size());
+        ASSERT_EQ(d.labels.size(), d.rim_labels ? d.holes.size() : 0u);
         std::vector<std::string> listed = s.inner_settings;
         listed.insert(listed.end(), s.outer_settings.begin(), s.outer_settings.end());
         for (std::size_t i = 0; i < d.holes.size(); ++i) {
@@ -171,8 +171,37 @@ TEST(Geometry, OneHolePerListedSetting) {
             EXPECT_EQ(d.holes[i].number, static_cast<int>(i) + 1);
             EXPECT_NEAR(setting_of(d.holes[i].centre), std::fmod(std::stod(listed[i]), 360), 5e-3)
                 << listed[i];
-            EXPECT_EQ(d.labels[i].text.find("360.000"), std::string::npos) << d.labels[i].text;
+            if (d.rim_labels) {
+                EXPECT_EQ(d.labels[i].text.find("360.000"), std::string::npos)
+                    << d.labels[i].text;
+            }
         }
+    }
+}
+
+// The labels take at most 2 in beyond the rim: holes too close for that are
+// numbered beside themselves, their settings in the hole list alone.
+TEST(Geometry, LabelRingBounded) {
+    const struct {
+        FlywheelLayout layout;
+        bool labelled;
+    } cases[] = {
+        {demo_inputs(), true},
+        {inputs(6, 0.44, 1.367, 0.1875, 0.1875, 0.3), false},
+        {inputs(2, 0.44, 1.367, 0.1875, 0.1875, 89.4), false},
+        {inputs(6, 0.44, 1.367, 0.1875, 0.1875, 29.4), false},
+        {inputs(24, 12, 20, 1, 1.5, 3), true},
+    };
+    for (const auto& c : cases) {
+        ReportSection s;
+        std::string error;
+        ASSERT_TRUE(parse_report(report_for(c.layout), "FLYWHEEL.OUT", false, s, error)) << error;
+        Drawing d;
+        ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
+        EXPECT_EQ(d.rim_labels, c.labelled) << c.layout.theta2;
+        EXPECT_EQ(d.labels.empty(), !c.labelled);
+        EXPECT_LE(d.extent - d.rim, 2.0 * d.per_inch + 1e-9) << c.layout.theta2;
+        EXPECT_EQ(d.holes.size(), s.inner_settings.size() + s.outer_settings.size());
     }
 }
 
