@@ -189,8 +189,12 @@ std::size_t glyph_count(const std::string& text) {
     return n;
 }
 
+// Built by appending: GCC 12 at -O3 warns (-Wrestrict) on the inlined
+// "#" + std::to_string(...), wrongly.
 std::string hole_number_text(const Hole& h) {
-    return "#" + std::to_string(h.number);
+    std::string text = "#";
+    text += std::to_string(h.number);
+    return text;
 }
 
 const Hole& inner_hole(const Drawing& d, int web_space) {
