@@ -180,29 +180,106 @@ void pass_end_view(void* context) {
     c.inner->end_view(c.inner->context);
 }
 
-// A canvas that only counts what reaches it.
-void count(void* context) {
-    ++*static_cast<long*>(context);
+// The tiles a drawing's marks reach: each mark is tested against the tiles
+// its bounding box spans, so the work follows the marks, not the grid.
+struct Marker {
+    TileGrid grid;
+    double pad;
+    std::vector<char>* touched;
+};
+
+Marker& marker_of(void* context) {
+    return *static_cast<Marker*>(context);
 }
 
-Canvas counting_canvas(long& counted, const UnitInfo* unit) {
-    return {.context = &counted,
-            .unit = unit,
-            .line = [](void* c, Ink, Point, Point) { count(c); },
-            .circle = [](void* c, Ink, Point, double) { count(c); },
-            .disc = [](void* c, Ink, Point, double) { count(c); },
-            .outline = [](void* c, Ink, const Outline&) { count(c); },
-            .rect = [](void* c, Ink, Point, double, double) { count(c); },
-            .text = [](void* c, Ink, Point, double, double, Anchor, bool, bool,
-                       const std::string&) { count(c); },
-            .group = [](void*, const char*, bool) {},
-            .begin_page = [](void*) {},
-            .end_page = [](void*) {},
-            .begin_view = [](void*, Point, double, double, Point) {},
-            .end_view = [](void*) {}};
+template <typename Touches>
+void mark_span(void* context, double left, double top, double right, double bottom,
+               Touches touches) {
+    Marker& m = marker_of(context);
+    const TileGrid& g = m.grid;
+    const auto first = [](double low, double size, double step) {
+        return std::max(0, static_cast<int>(std::ceil((low - size) / step)));
+    };
+    const auto last = [](double high, double step, int count) {
+        return std::min(count - 1, static_cast<int>(std::floor(high / step)));
+    };
+    const int c0 = first(left - m.pad, g.width, g.step_x), c1 = last(right + m.pad, g.step_x, g.columns);
+    const int r0 = first(top - m.pad, g.height, g.step_y), r1 = last(bottom + m.pad, g.step_y, g.rows);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            char& t = (*m.touched)[static_cast<std::size_t>(r) * g.columns + c];
+            const Box box = {c * g.step_x, r * g.step_y, c * g.step_x + g.width,
+                             r * g.step_y + g.height};
+            if (!t && touches(box)) t = 1;
+        }
+}
+
+void mark_polygon(void* context, const std::vector<Point>& polygon, bool filled) {
+    double left = polygon[0].x, right = left, top = polygon[0].y, bottom = top;
+    for (Point p : polygon) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const double pad = marker_of(context).pad;
+    mark_span(context, left, top, right, bottom,
+              [&](const Box& b) { return polygon_touches(polygon, filled, b, pad); });
+}
+
+void mark_line(void* context, Ink, Point a, Point b) {
+    const double pad = marker_of(context).pad;
+    mark_span(context, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+              std::max(a.y, b.y), [&](const Box& box) { return segment_touches(a, b, box, pad); });
+}
+
+void mark_circle(void* context, Ink, Point c, double r) {
+    const double pad = marker_of(context).pad;
+    mark_span(context, c.x - r, c.y - r, c.x + r, c.y + r,
+              [&](const Box& box) { return circle_touches(c, r, box, pad); });
+}
+
+void mark_disc(void* context, Ink, Point c, double r) {
+    const double pad = marker_of(context).pad;
+    mark_span(context, c.x - r, c.y - r, c.x + r, c.y + r,
+              [&](const Box& box) { return disc_touches(c, r, box, pad); });
+}
+
+void mark_outline(void* context, Ink ink, const Outline& o) {
+    mark_polygon(context, polygon_of(o), ink_style(ink).filled);
+}
+
+void mark_rect(void* context, Ink, Point corner, double width, double height) {
+    mark_span(context, corner.x, corner.y, corner.x + width, corner.y + height,
+              [](const Box&) { return true; });
+}
+
+void mark_text(void* context, Ink, Point at, double size, double rotation, Anchor anchor,
+               bool central, bool, const std::string& text) {
+    mark_polygon(context, text_box(at, size, rotation, anchor, central, text.size()), true);
 }
 
 } // namespace
+
+std::vector<char> touched_tiles(const Drawing& d, Point centre, const TileGrid& grid) {
+    std::vector<char> touched(static_cast<std::size_t>(grid.columns) * grid.rows, 0);
+    Marker m{grid, kStrokePad * d.per_inch, &touched};
+    Canvas c = {.context = &m,
+                .unit = &unit_info(d.section.unit),
+                .line = mark_line,
+                .circle = mark_circle,
+                .disc = mark_disc,
+                .outline = mark_outline,
+                .rect = mark_rect,
+                .text = mark_text,
+                .group = [](void*, const char*, bool) {},
+                .begin_page = [](void*) {},
+                .end_page = [](void*) {},
+                .begin_view = [](void*, Point, double, double, Point) {},
+                .end_view = [](void*) {}};
+    draw_wheel(c, d, centre);
+    return touched;
+}
 
 bool segment_touches(Point a, Point b, const Box& box, double pad) {
     return clips(a, b, grown(box, pad));
@@ -236,15 +313,6 @@ Canvas culling_canvas(Cull& cull) {
             .end_page = pass_end_page,
             .begin_view = pass_view,
             .end_view = pass_end_view};
-}
-
-bool wheel_touches(const Drawing& d, Point centre, const Box& box) {
-    long counted = 0;
-    const Canvas counter = counting_canvas(counted, &unit_info(d.section.unit));
-    Cull cull{&counter, box, kStrokePad * d.per_inch};
-    Canvas c = culling_canvas(cull);
-    draw_wheel(c, d, centre);
-    return counted > 0;
 }
 
 double stroke_pad(double per_inch) {

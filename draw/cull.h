@@ -4,6 +4,8 @@
 // shows and an empty tile can be known and left unprinted.
 #pragma once
 
+#include <vector>
+
 #include "canvas.h"
 
 // A rectangle of the sheet, in sheet units, y growing downwards.
@@ -30,5 +32,13 @@ Canvas culling_canvas(Cull& cull);
 // The pad a cull takes round its box for the width of a stroke.
 double stroke_pad(double per_inch);
 
-// Whether anything draw_wheel draws for `d` about `centre` reaches the box.
-bool wheel_touches(const Drawing& d, Point centre, const Box& box);
+// A grid of tiles in sheet units: tile (c, r) stands at (c step_x, r step_y),
+// `width` by `height`.
+struct TileGrid {
+    double step_x, step_y, width, height;
+    int columns, rows;
+};
+
+// For each tile of the grid, row by row, whether anything draw_wheel draws
+// reaches it.
+std::vector<char> touched_tiles(const Drawing& d, Point centre, const TileGrid& grid);

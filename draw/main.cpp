@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "files/exit_cleanup.h"
 #include "files/process.h"
 #include "files/replace_file.h"
 #include "draw/drawing.h"
+#include "draw/pagination.h"
 #include "draw/paper_size.h"
 #include "draw/svg.h"
 #include "draw/typed_length.h"
@@ -93,6 +95,9 @@ struct Options {
     Paper paper{};
     bool paper_given = false;
 };
+
+// The temporary file being written, to remove should memory run out.
+char g_temp[4096];
 
 int complain(const std::string& message) {
     std::fprintf(stderr, "flywheel-draw: %s\n", message.c_str());
@@ -174,6 +179,7 @@ int write_drawing(const Drawing& d, const Options& o, const SheetInfo& info) {
                                              ": not a regular file");
         return cannot_write(o.output, errno);
     }
+    std::snprintf(g_temp, sizeof g_temp, "%s", r.temp.c_str());
     std::FILE* out = fdopen(r.fd, "w");
     int error = errno;
     bool ok = out != nullptr && draw_into(out, d, o, info, error);
@@ -185,6 +191,7 @@ int write_drawing(const Drawing& d, const Options& o, const SheetInfo& info) {
     } else {
         close(r.fd);
     }
+    g_temp[0] = '\0';
     if (ok && finish_replacement(r)) return kRunComplete;
     if (ok) error = errno;
     abandon_replacement(r);
@@ -291,7 +298,9 @@ int read_options(int argc, char** argv, Options& o) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int draw_template(int argc, char** argv) {
     open_standard_streams();
     install_exit_cleanup();
     // A write past a file-size limit or into a pipe whose reader has gone
@@ -309,8 +318,28 @@ int main(int argc, char** argv) {
     if (!compute_drawing(section, o.cutter, drawing, error))
         return complain(std::string(o.report) + ": " + error);
     const SheetInfo info{o.report, today(), o.ratio};
+#ifdef FLYWHEEL_HAVE_PDF
+    if (o.pdf) {
+        const std::string refusal = pages_refusal(drawing, info, o.paper);
+        if (!refusal.empty()) return complain(std::string(o.report) + ": " + refusal);
+    }
+#endif
     const int status = write_drawing(drawing, o, info);
     // Drawn, but the layout cannot be machined as the report gives it.
     if (status == 0 && section.has_warning) return kLayoutWarning;
     return status;
+}
+
+} // namespace
+
+// Memory running out anyway is the one failure thrown: it ends the run with a
+// message, status 1 and no file left, rather than an abort.
+int main(int argc, char** argv) {
+    try {
+        return draw_template(argc, argv);
+    } catch (const std::bad_alloc&) {
+        if (g_temp[0] != '\0') unlink(g_temp);
+        std::fputs("flywheel-draw: out of memory\n", stderr);
+        return kReportNotWritten;
+    }
 }

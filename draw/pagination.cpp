@@ -289,12 +289,19 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
         return plan;
     }
     const WheelSheet wheel = wheel_sheet(b);
-    // Only the tiles that show some of the wheel or its labels are printed.
-    for (const Tile& t : plan_tiles(wheel.width / k, wheel.height / k, paper)) {
-        plan.columns = std::max(plan.columns, t.column + 1);
-        plan.rows = std::max(plan.rows, t.row + 1);
-        if (wheel_touches(d, wheel.centre, tile_box(t, k))) plan.tiles.push_back(t);
-    }
+    // Only the tiles that show some of the wheel or its labels are printed;
+    // the grid is found mark by mark, so a large grid costs only its flags.
+    const double pw = paper.width - 2 * kPageMargin, ph = paper.height - 2 * kPageMargin;
+    plan.columns = pages_along(wheel.width / k, pw);
+    plan.rows = pages_along(wheel.height / k, ph);
+    const double step_x = pw - kTileOverlap, step_y = ph - kTileOverlap;
+    const std::vector<char> touched = touched_tiles(
+        d, wheel.centre,
+        {step_x * k, step_y * k, pw * k, ph * k, plan.columns, plan.rows});
+    for (int r = 0; r < plan.rows; ++r)
+        for (int c = 0; c < plan.columns; ++c)
+            if (touched[static_cast<std::size_t>(r) * plan.columns + c])
+                plan.tiles.push_back({c, r, c * step_x, r * step_y, pw, ph});
     // The first page: findings, title, legend, check bars and page map, then
     // as many rows of the hole list as fit; later pages rows alone.
     plan.rows_first = rows_that_fit(b, plan, true, paper, k);
@@ -305,6 +312,17 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
         plan.info_pages +=
             static_cast<int>((n - plan.rows_first + plan.rows_more - 1) / plan.rows_more);
     return plan;
+}
+
+int page_count(const PagePlan& plan) {
+    return plan.single ? 1 : plan.info_pages + static_cast<int>(plan.tiles.size());
+}
+
+std::string pages_refusal(const Drawing& d, const SheetInfo& info, const Paper& paper) {
+    const int pages = page_count(plan_pages(sheet_blocks(d, info), d, paper));
+    if (pages <= kMostPages) return "";
+    return "the template would need " + std::to_string(pages) + " pages; the limit is " +
+           std::to_string(kMostPages);
 }
 
 void draw_pages(Canvas& c, const Drawing& d, const SheetInfo& info, const Paper& paper) {

@@ -55,5 +55,15 @@ struct PagePlan {
 
 PagePlan plan_pages(const SheetBlocks& blocks, const Drawing& d, const Paper& paper);
 
+// A template of more pages than this is refused rather than drawn: no one
+// assembles it, and its planning and writing would have no bound.
+inline constexpr int kMostPages = 200;
+
+int page_count(const PagePlan& plan);
+
+// Empty when the template can be printed on the paper; otherwise why not:
+// "the template would need 412 pages; the limit is 200".
+std::string pages_refusal(const Drawing& d, const SheetInfo& info, const Paper& paper);
+
 // Every page of the template, in order, each begun and ended on the canvas.
 void draw_pages(Canvas& c, const Drawing& d, const SheetInfo& info, const Paper& paper);

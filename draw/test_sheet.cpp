@@ -446,6 +446,32 @@ TEST(Labels, EveryHoleNumberedOnEveryPageOfItsCentre) {
     }
 }
 
+// More than 200 pages is refused, with the count; the grid of a wheel of the
+// largest size is planned from its marks, without a tile for every cell.
+TEST(Pages, MoreThanTwoHundredRefused) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    const struct {
+        FlywheelLayout layout;
+        bool refused;
+    } cases[] = {
+        {demo_inputs(), false},
+        {inputs(8, 12, 20, 1, 1.5, 5), false},
+        {inputs(8, 40, 80, 1, 1.5, 5), true},
+        {inputs(360, 500, 990, 1, 1, 0.2), true},
+    };
+    for (const auto& c : cases) {
+        const Drawing d = drawing_of(c.layout);
+        const PagePlan plan = plan_pages(sheet_blocks(d, info), d, kLetter);
+        const std::string refusal = pages_refusal(d, info, kLetter);
+        EXPECT_EQ(!refusal.empty(), c.refused) << c.layout.R2;
+        EXPECT_EQ(page_count(plan) > kMostPages, c.refused);
+        if (c.refused) {
+            EXPECT_EQ(refusal, "the template would need " + std::to_string(page_count(plan)) +
+                                   " pages; the limit is 200");
+        }
+    }
+}
+
 // Only the tiles that hold part of the wheel or its labels are printed:
 // every printed tile has some of the drawing on it, and no tile left out has
 // any.  A wheel that needs every tile of its grid prints them all.

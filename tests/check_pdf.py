@@ -9,6 +9,7 @@ crosshair is found at the first inner hole's centre.
 """
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -269,6 +270,56 @@ def check_registration(flywheel, draw, pdftoppm, work):
             check_seam(pdftoppm, path, pages, earlier, later, across, (8.5, 11))
 
 
+def limited(megabytes):
+    """A child's address space held to `megabytes`."""
+    def apply():
+        size = megabytes << 20
+        resource.setrlimit(resource.RLIMIT_AS, (size, size))
+    return apply
+
+
+def check_bounds(flywheel, draw, pdfinfo, work):
+    """A template of more than 200 pages is refused, no file left; wheels
+    whose labels would crowd the rim are drawn in bounded memory; and short
+    of memory a run ends with a message and status 1, leaving nothing."""
+    d = tempfile.mkdtemp(dir=work)
+    run([flywheel], d, b"8\n40\n80\n1\n1.5\n\n5\n")
+    r = run([draw, "--pdf", "--paper", "letter"], d)
+    msg = r.stderr.decode()
+    m = re.search(r"FLYWHEEL.OUT: the template would need (\d+) pages; the limit is 200\n", msg)
+    check(r.returncode == 1 and m is not None and int(m.group(1)) > 200,
+          "an 80-in wheel: refused with the page count, got %d %r" % (r.returncode, msg))
+    check(sorted(os.listdir(d)) == ["FLYWHEEL.OUT"], "an 80-in wheel: no file left")
+    for answers in (b"\n\n\n\n\n\n29.4\n", b"2\n\n\n\n\n\n89.4\n", b"360\n500\n990\n1\n1\n\n0.2\n"):
+        run([flywheel], d, answers)
+        for extra in ([], ["--nearest"]):
+            p = subprocess.run([draw, "--pdf", "-o", "B.PDF"] + extra, cwd=d, capture_output=True,
+                               timeout=60, preexec_fn=limited(512))
+            what = "%r %s" % (answers, " ".join(extra))
+            if p.returncode == 1:
+                check(b"the limit is 200" in p.stderr or b"cannot draw" in p.stderr,
+                      "%s: refused for its size, not its memory: %r" % (what, p.stderr))
+                check(not os.path.exists(os.path.join(d, "B.PDF")), "%s: no file left" % what)
+            else:
+                check(p.returncode in (0, 3), "%s: drawn in 512 MB (%r)" % (what, p.stderr))
+                pages, _ = pdf_pages(pdfinfo, os.path.join(d, "B.PDF"))
+                check(pages <= 200, "%s: %d pages" % (what, pages))
+                os.remove(os.path.join(d, "B.PDF"))
+    run([flywheel], d, b"8\n12\n20\n1\n1.5\n\n5\n")
+    for megabytes in range(16, 40, 2):
+        p = subprocess.run([draw, "--pdf", "-o", "M.PDF"], cwd=d, capture_output=True,
+                           timeout=60, preexec_fn=limited(megabytes))
+        left = sorted(f for f in os.listdir(d) if f != "FLYWHEEL.OUT")
+        if p.returncode == 127:
+            continue  # too little to load the program at all
+        check(p.returncode in (0, 1, 3), "%d MB: ended with status %d" % (megabytes, p.returncode))
+        if p.returncode == 1:
+            check(p.stderr.startswith(b"flywheel-draw: "), "%d MB: a message" % megabytes)
+            check(left == [], "%d MB: no file left, saw %s" % (megabytes, left))
+        for f in left:
+            os.remove(os.path.join(d, f))
+
+
 def main():
     flywheel, draw, pdfinfo, pdftoppm = sys.argv[1:5]
     flywheel, draw = os.path.abspath(flywheel), os.path.abspath(draw)
@@ -276,6 +327,7 @@ def main():
         check_demo(flywheel, draw, pdfinfo, pdftoppm, work)
         check_tiled(flywheel, draw, pdfinfo, pdftoppm, work)
         check_registration(flywheel, draw, pdftoppm, work)
+        check_bounds(flywheel, draw, pdfinfo, work)
     print("pdf: %s" % ("ok" if not failures else "%d failures" % len(failures)))
     return 1 if failures else 0
 
