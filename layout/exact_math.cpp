@@ -4,12 +4,15 @@
 // a table of sin a and cos a as double-double pairs, and sums
 //   sin(a + h) = sin a + cos a h + sin a (cos h - 1) + cos a (sin h - h)
 // with the leading product exact, the small terms in double: a relative error
-// below 2^-62.  When the interval of that width round the value holds a
+// below 2^-66 (the rounding of cos h - 1, some 2^-68.4 of sin a, and of the
+// two largest additions of the tail dominate), taken as 2^-65.  When the interval of that width round the value holds a
 // rounding boundary, the slow path decides: x times 2/pi exactly to 256
 // fraction bits (Payne and Hanek's reduction, for any double), then Taylor
 // series in 256-bit fixed point.  The hardest doubles to round known for the
 // sine need about 120 bits; the slow path's error is below 2^-190 relative.
-// The arc sine is Newton's iteration on that sine, from the library's asin.
+// The arc sine is Newton's iteration on that sine, from the library's asin:
+// one step with the fast sine in double-double and the same rounding test,
+// else three in fixed point.
 #include "exact_math.h"
 
 #include <cmath>
@@ -141,26 +144,25 @@ double to_double(const Fix& a, bool negative) {
     return negative ? -v : v;
 }
 
-// sin r and cos r for 0 <= r <= pi/4 by their Taylor series.
-void sin_cos_fixed(const Fix& r, Fix& s, Fix& c) {
+// The alternating Taylor series of sin r (odd = 1, from r) or cos r (odd =
+// 0, from 1), 0 <= r <= pi/4, summed until its terms vanish.
+Fix taylor(const Fix& r, std::uint64_t odd) {
     const Fix r2 = times(r, r);
-    Fix one;
-    one.w[kFractionWords] = 1;
-    Fix plus_s = r, minus_s, plus_c = one, minus_c;
-    Fix ts = r, tc = one;
-    for (std::uint64_t k = 1; !is_zero(ts) || !is_zero(tc); ++k) {
-        tc = divided(times(tc, r2), (2 * k - 1) * (2 * k));
-        ts = divided(times(ts, r2), (2 * k) * (2 * k + 1));
-        if (k % 2 == 1) {
-            minus_s = plus(minus_s, ts);
-            minus_c = plus(minus_c, tc);
-        } else {
-            plus_s = plus(plus_s, ts);
-            plus_c = plus(plus_c, tc);
-        }
+    Fix term;
+    if (odd != 0) term = r;
+    else term.w[kFractionWords] = 1;
+    Fix plus_sum = term, minus_sum;
+    for (std::uint64_t k = 1; !is_zero(term); ++k) {
+        term = divided(times(term, r2), (2 * k - 1 + odd) * (2 * k + odd));
+        if (k % 2 == 1) minus_sum = plus(minus_sum, term);
+        else plus_sum = plus(plus_sum, term);
     }
-    s = minus(plus_s, minus_s);
-    c = minus(plus_c, minus_c);
+    return minus(plus_sum, minus_sum);
+}
+
+void sin_cos_fixed(const Fix& r, Fix& s, Fix& c) {
+    s = taylor(r, 1);
+    c = taylor(r, 0);
 }
 
 // The bit b_i of 2/pi = 0.b1 b2 ..., zero past the table.
@@ -245,16 +247,26 @@ constexpr double kP3 = 0x1.3198a2e037073p-69;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kFastLimit = 0x1p20;
 constexpr double kTiny = 0x1p-27;     // below it sin x and asin x round to x
-constexpr double kFastError = 0x1p-62; // relative, of the fast sum
+constexpr double kFastError = 0x1p-65; // relative, of the fast sum
 constexpr double kReductionError = 0x1p-96;
 
 // Taylor coefficients of sin h - h and cos h - 1, |h| <= 1/256.
 constexpr double kS3 = -1.0 / 6, kS5 = 1.0 / 120, kS7 = -1.0 / 5040;
 constexpr double kC2 = -0.5, kC4 = 1.0 / 24, kC6 = -1.0 / 720;
 
+// The double nearest hi + lo when all of the interval of relative width
+// kFastError round it (and the reduction's error) rounds alike; false when not.
+bool decided(double hi, double lo, double& out) {
+    const double eps = std::fabs(hi) * kFastError + kReductionError;
+    const double up = hi + (lo + eps), down = hi + (lo - eps);
+    if (up != down) return false;
+    out = up;
+    return true;
+}
+
 // sin or cos (`cosine`) of r = r_hi + r_lo, 0 <= r_hi <= pi/4 + 2^-20, as
-// hi + lo; false when the rounding cannot be decided.
-bool fast_kernel(double r_hi, double r_lo, bool cosine, double& out) {
+// hi + lo, within kFastError relative.
+void fast_kernel(double r_hi, double r_lo, bool cosine, double& hi, double& lo) {
     const int j = static_cast<int>(r_hi * kTableSteps + 0.5);
     const SineCosine& t = kSineTable[j];
     const double h = r_hi - static_cast<double>(j) / kTableSteps; // exact
@@ -269,23 +281,21 @@ bool fast_kernel(double r_hi, double r_lo, bool cosine, double& out) {
     two_sum(lead, p, s, s_err);
     const double tail = s_err + p_err + lead_lo + other * r_lo + other_lo * h + lead * cm +
                         other * sm;
-    double hi, lo;
     two_sum(s, tail, hi, lo);
-    const double eps = std::fabs(hi) * kFastError + kReductionError;
-    const double up = hi + (lo + eps), down = hi + (lo - eps);
-    if (up != down) return false;
-    out = up;
-    return true;
 }
 
 bool fast_sin(double x, double& out) {
     if (!(std::fabs(x) < kFastLimit)) return false;
-    const double k = std::nearbyint(x * kTwoOverPi);
-    double r_hi, r_lo;
-    two_sum(x - k * kP1, -(k * kP2), r_hi, r_lo);
-    double w, w_err;
-    two_prod(k, kP3, w, w_err);
-    two_sum(r_hi, r_lo - w - w_err, r_hi, r_lo);
+    // The nearest integer, by the addition's own rounding (|k| < 2^20).
+    constexpr double kRoundingShift = 0x1.8p52;
+    const double k = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
+    double r_hi = x, r_lo = 0;
+    // k P1 and k P2 are exact; k P3 (below 2^-48) is rounded by less than
+    // 2^-102, which the reduction's error allows.
+    if (k != 0) {
+        two_sum(x - k * kP1, -(k * kP2), r_hi, r_lo);
+        two_sum(r_hi, r_lo - k * kP3, r_hi, r_lo);
+    }
     const bool negative_r = r_hi < 0;
     if (negative_r) {
         r_hi = -r_hi;
@@ -293,8 +303,9 @@ bool fast_sin(double x, double& out) {
     }
     const auto quadrant = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
     const bool cosine = (quadrant & 1) != 0;
-    double v;
-    if (!fast_kernel(r_hi, r_lo, cosine, v)) return false;
+    double hi, lo, v;
+    fast_kernel(r_hi, r_lo, cosine, hi, lo);
+    if (!decided(hi, lo, v)) return false;
     const bool negative = (quadrant >= 2) != (negative_r && !cosine);
     out = negative ? -v : v;
     return true;
@@ -306,11 +317,9 @@ double exact_sin_slow(double x) {
     if (!std::isfinite(x)) return x - x;
     if (std::fabs(x) < kTiny) return x;
     const Reduced red = reduced(x);
-    Fix s, c;
-    sin_cos_fixed(red.r, s, c);
     const bool cosine = (red.quadrant & 1) != 0;
     const bool negative = (red.quadrant >= 2) != (red.r_negative && !cosine);
-    return to_double(cosine ? c : s, negative != (x < 0));
+    return to_double(taylor(red.r, cosine ? 0 : 1), negative != (x < 0));
 }
 
 double exact_sin(double x) {
@@ -347,6 +356,46 @@ double exact_asin_slow(double q) {
     return to_double(y, q < 0);
 }
 
+namespace {
+
+// Beyond it 1 / cos y magnifies the sine's error too much to decide often.
+constexpr double kFastAsinLimit = 0.9;
+// The step's own error, for a correction below 2^-49 y (the library's asin
+// is within an ulp): its square times tan y / 2 < 1.04, below 2^-97.7 y, and
+// the correction's rounding (some 2^-51 of it), below 2^-100 y.
+constexpr double kNewtonError = 0x1p-96;
+
+// One Newton step y0 + (a - sin y0) / cos y0 from the library's asin, for
+// 2^-27 <= a <= kFastAsinLimit; false when the rounding cannot be decided.
+bool fast_asin(double a, double& out) {
+    const double y0 = std::asin(a);
+    double r_hi = y0, r_lo = 0;
+    const bool cosine = y0 > kP1 / 2; // sin y0 = cos(pi/2 - y0) past pi/4
+    if (cosine) { // kP1 - y0 is exact, y0 lying within a factor of 2 of it
+        two_sum(kP1 - y0, kP2, r_hi, r_lo);
+        r_lo += kP3;
+    }
+    double s_hi, s_lo, c_hi, c_lo;
+    fast_kernel(r_hi, r_lo, cosine, s_hi, s_lo);
+    fast_kernel(r_hi, r_lo, !cosine, c_hi, c_lo);
+    const double delta = ((a - s_hi) - s_lo) / c_hi; // a - s_hi exact: they agree to 2^-50
+    if (!(std::fabs(delta) < 0x1p-49 * y0)) return false;
+    double hi, lo;
+    two_sum(y0, delta, hi, lo);
+    // The sine's error through 1 / cos y, and the step's.
+    const double eps = (s_hi * kFastError + kReductionError) / c_hi * (1 + 0x1p-20) +
+                       y0 * kNewtonError;
+    const double up = hi + (lo + eps), down = hi + (lo - eps);
+    if (up != down) return false;
+    out = up;
+    return true;
+}
+
+} // namespace
+
 double exact_asin(double q) {
+    const double a = std::fabs(q);
+    double v;
+    if (a >= kTiny && a <= kFastAsinLimit && fast_asin(a, v)) return q < 0 ? -v : v;
     return exact_asin_slow(q);
 }
