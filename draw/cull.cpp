@@ -22,9 +22,10 @@ bool inside(Point p, const Box& b) {
 }
 
 // The part of the line a + t (b - a), 0 <= t <= 1, that lies in the box is
-// not empty (Liang and Barsky's clipping).
-bool clips(Point a, Point b, const Box& box) {
-    double t0 = 0, t1 = 1;
+// not empty (Liang and Barsky's clipping); it runs from t0 to t1.
+bool clips(Point a, Point b, const Box& box, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {a.x - box.left, box.right - a.x, a.y - box.top, box.bottom - a.y};
@@ -116,9 +117,30 @@ Cull& cull_of(void* context) {
     return *static_cast<Cull*>(context);
 }
 
+// A dashed line's pattern repeats every period, in sheet units.
+double dash_period(Ink ink, double per_inch) {
+    double period = 0;
+    for (double dash : ink_style(ink).dash)
+        period += dash;
+    return period * per_inch;
+}
+
+// A long line is passed on as the piece that reaches the box.  A dashed one
+// is cut at whole periods of its pattern from its start, so that its dashes
+// fall where they do on the neighbouring tile and line up across the seam.
 void cull_line(void* context, Ink ink, Point a, Point b) {
     const Cull& c = cull_of(context);
-    if (segment_touches(a, b, c.shown, c.pad)) c.inner->line(c.inner->context, ink, a, b);
+    double t0, t1;
+    if (!clips(a, b, grown(c.shown, c.pad), t0, t1)) return;
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const double period = dash_period(ink, c.inner->unit->per_inch);
+    if (period > 0 && length > 0) {
+        t0 = std::max(0.0, std::floor(t0 * length / period) * period / length);
+        t1 = std::min(1.0, std::ceil(t1 * length / period) * period / length);
+    }
+    const Point from = {a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0};
+    const Point to = {a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
+    c.inner->line(c.inner->context, ink, from, to);
 }
 
 void cull_circle(void* context, Ink ink, Point centre, double radius) {
@@ -282,7 +304,8 @@ std::vector<char> touched_tiles(const Drawing& d, Point centre, const TileGrid& 
 }
 
 bool segment_touches(Point a, Point b, const Box& box, double pad) {
-    return clips(a, b, grown(box, pad));
+    double t0, t1;
+    return clips(a, b, grown(box, pad), t0, t1);
 }
 
 bool circle_touches(Point centre, double radius, const Box& box, double pad) {

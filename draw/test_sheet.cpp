@@ -123,6 +123,13 @@ struct PageRecord {
         Point at;
     };
     std::vector<Mark> outside;
+    struct Line {
+        int page;
+        bool in_view;
+        Ink ink;
+        Point a, b;
+    };
+    std::vector<Line> lines;
 };
 
 PageRecord& record_of(void* context);
@@ -164,8 +171,10 @@ Canvas recording_canvas(PageRecord& r, const Drawing& d) {
     return {.context = &r,
             .unit = &unit_info(d.section.unit),
             .line =
-                [](void* c, Ink, Point a, Point b) {
+                [](void* c, Ink ink, Point a, Point b) {
                     drawn(c);
+                    PageRecord& r = record_of(c);
+                    r.lines.push_back({r.begun, r.views_open > 0, ink, a, b});
                     reach(c, a);
                     reach(c, b);
                 },
@@ -470,6 +479,41 @@ TEST(Pages, MoreThanTwoHundredRefused) {
                                    " pages; the limit is 200");
         }
     }
+}
+
+// A tile draws the piece of a long line that reaches it, not the whole line;
+// a dashed one is cut at whole periods of its dashes from its start, so that
+// the dashes of neighbouring tiles fall in the same places.
+TEST(Pages, TilesDrawThePiecesOfLongLines) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 0};
+    const Drawing d = drawing_of(inputs(8, 12, 20, 1, 1.5, 5));
+    const SheetBlocks b = sheet_blocks(d, info);
+    const PagePlan plan = plan_pages(b, d, kLetter);
+    PageRecord r;
+    Canvas c = recording_canvas(r, d);
+    draw_pages(c, d, info, kLetter);
+    const Point centre = {b.wheel_size / 2 + b.gap, b.gap + b.wheel_top + b.wheel_size / 2};
+    const InkStyle& style = ink_style(Ink::CentreLine);
+    const double period = style.dash[0] + style.dash[1] + style.dash[2] + style.dash[3];
+    int pieces = 0;
+    for (const PageRecord::Line& l : r.lines) {
+        if (!l.in_view || l.page <= plan.info_pages) continue;
+        const Tile& t = plan.tiles[static_cast<std::size_t>(l.page - plan.info_pages - 1)];
+        const double reach = period + stroke_pad(1) + 0.5; // 0.5: a hole's crosshair, whole
+        for (Point p : {l.a, l.b}) {
+            EXPECT_GE(p.x, t.x - reach) << tile_name(t);
+            EXPECT_LE(p.x, t.x + t.width + reach) << tile_name(t);
+            EXPECT_GE(p.y, t.y - reach) << tile_name(t);
+            EXPECT_LE(p.y, t.y + t.height + reach) << tile_name(t);
+        }
+        if (l.ink != Ink::CentreLine) continue;
+        const double from = std::hypot(l.a.x - centre.x, l.a.y - centre.y);
+        if (from > d.rim - 1) continue; // the 0 mark's line, not a spoke's
+        ++pieces;
+        const double periods = from / period;
+        EXPECT_NEAR(periods, std::round(periods), 1e-6) << tile_name(t);
+    }
+    EXPECT_GT(pieces, 8);
 }
 
 // Only the tiles that hold part of the wheel or its labels are printed:
