@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// The C interface the page calls: answers in, the report, the findings, the
+// refusals and the drawing out.  Each text handed out stays valid until the
+// next call that makes the same kind of text.
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "web/web_interface.h"
+
+namespace {
+
+// In emscripten's in-memory file system, where the console program would
+// write it: the dialogue's own report file, CR LF and all.
+constexpr const char* kReportPath = "/FLYWHEEL.OUT";
+
+WebRun g_run;
+WebDrawing g_drawing;
+std::string g_questions;
+std::string g_date; // empty for today
+
+LengthUnit unit_of(int mm) {
+    return mm != 0 ? LengthUnit::Millimetre : LengthUnit::Inch;
+}
+
+// Emscripten's in-memory file system starts with a umask of 0777, which
+// would make the report a file nobody may read back.
+void give_files_usual_modes() {
+    umask(022);
+}
+
+bool is_field(int field) {
+    return field >= 0 && field < kWebFields;
+}
+
+} // namespace
+
+extern "C" {
+
+// One line a question: label, default and unit, tab-separated.
+EMSCRIPTEN_KEEPALIVE const char* fw_questions(int mm) {
+    g_questions.clear();
+    give_files_usual_modes();
+    for (const WebQuestion& q : web_questions(unit_of(mm), kReportPath))
+        g_questions += q.label + "\t" + q.default_text + "\t" + q.unit + "\n";
+    return g_questions.c_str();
+}
+
+// The seven answers in the order asked; returns the console program's exit status.
+EMSCRIPTEN_KEEPALIVE int fw_run(int mm, const char* spokes, const char* r1, const char* r2,
+                                const char* d1, const char* d2, const char* offset,
+                                const char* angle) {
+    give_files_usual_modes();
+    WebAnswers answers{{spokes, r1, r2, d1, d2, offset, angle}, unit_of(mm)};
+    g_run = web_run(answers, kReportPath);
+    return g_run.status;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_report() {
+    return g_run.report.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int fw_report_size() {
+    return static_cast<int>(g_run.report.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_findings() {
+    return g_run.findings.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_refusal(int field) {
+    return is_field(field) ? g_run.refusals[field].c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_note(int field) {
+    return is_field(field) ? g_run.notes[field].c_str() : "";
+}
+
+EMSCRIPTEN_KEEPALIVE int fw_asked(int field) {
+    return is_field(field) && g_run.asked[field] ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int fw_refused() {
+    return g_run.refused ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_rule() {
+    return g_run.rule.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_console() {
+    return g_run.console.c_str();
+}
+
+// The title block's date, "YYYY-MM-DD"; empty for today's.
+EMSCRIPTEN_KEEPALIVE void fw_set_date(const char* date) {
+    g_date = date;
+}
+
+// The drawing of the last report; returns its size, 0 when it cannot be drawn.
+EMSCRIPTEN_KEEPALIVE int fw_draw(int nearest, const char* cutter, const char* ratio) {
+    g_drawing = web_drawing(g_run.report, {nearest != 0, cutter, ratio, g_date});
+    return static_cast<int>(g_drawing.svg.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_drawing() {
+    return g_drawing.svg.data();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* fw_drawing_error() {
+    return g_drawing.error.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int fw_drawing_warning() {
+    return g_drawing.warning ? 1 : 0;
+}
+
+} // extern "C"

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Keeps the page working offline: its own files are cached on the first
+// visit and served from the cache, refreshed from the network when it
+// answers.  Nothing outside the page's origin is fetched.
+"use strict";
+
+var CACHE = "flywheel-web-1";
+var FILES = ["./", "index.html", "style.css", "page.js", "flywheel.js", "manifest.webmanifest",
+             "icon.svg"];
+
+self.addEventListener("install", function (event) {
+  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); })
+    .then(function () { return self.skipWaiting(); }));
+});
+
+self.addEventListener("activate", function (event) {
+  event.waitUntil(caches.keys().then(function (names) {
+    return Promise.all(names.filter(function (n) { return n !== CACHE; })
+      .map(function (n) { return caches.delete(n); }));
+  }).then(function () { return self.clients.claim(); }));
+});
+
+self.addEventListener("fetch", function (event) {
+  var request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(request, { ignoreSearch: true }).then(function (cached) {
+      var fresh = fetch(request).then(function (response) {
+        if (response.ok) cache.put(request, response.clone());
+        return response;
+      });
+      return cached || fresh;
+    });
+  }));
+});

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// The page's interface natively: the questions as the dialogue asks them,
+// each refusal at the field whose answer it refuses, the report the
+// dialogue writes for the same answer lines, and flywheel-draw's checks.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/driver.h"
+#include "prompt/line_input.h"
+#include "scratch_directory.h"
+#include "web_interface.h"
+
+namespace {
+
+class WebInterface : public InScratchDirectory {};
+
+void silent() {}
+
+// The report the dialogue writes when the lines are typed at the console.
+std::string console_report(const std::string& path, const std::string& lines, LengthUnit unit) {
+    std::FILE* screen = std::tmpfile();
+    LineInput in = line_input_from_memory(lines.data(), lines.size());
+    PromptIo io{screen, &in};
+    DriverEnv env{&io, path.c_str(), silent, unit};
+    env.errors = screen;
+    run_flywheel(env);
+    std::fclose(screen);
+    const std::string report = read_file(path);
+    unlink(path.c_str());
+    return report;
+}
+
+WebAnswers answers_of(const std::vector<std::string>& fields, LengthUnit unit) {
+    WebAnswers a;
+    for (int i = 0; i < kWebFields; ++i)
+        a.fields[i] = fields[static_cast<std::size_t>(i)];
+    a.unit = unit;
+    return a;
+}
+
+TEST_F(WebInterface, QuestionsAreTheDialoguesWithTheirDefaults) {
+    const struct {
+        LengthUnit unit;
+        const char* defaults[kWebFields];
+        const char* length_unit;
+    } cases[] = {
+        {LengthUnit::Inch, {"6", "0.44", "1.367", "0.1875", "0.1875", "0", "0"}, "in"},
+        {LengthUnit::Millimetre, {"6", "11.176", "34.7218", "4.7625", "4.7625", "0", "0"}, "mm"},
+    };
+    const char* labels[kWebFields] = {"Number of spokes",
+                                      "Radius on which inner holes are located",
+                                      "Radius on which outer holes are located",
+                                      "Diameter of inner holes",
+                                      "Diameter of outer holes",
+                                      "Offset from spoke CL to outer hole center",
+                                      "Angle from spoke CL to outer hole center"};
+    for (const auto& c : cases) {
+        const std::vector<WebQuestion> q = web_questions(c.unit, report_path().c_str());
+        ASSERT_EQ(q.size(), static_cast<std::size_t>(kWebFields));
+        for (int i = 0; i < kWebFields; ++i) {
+            EXPECT_EQ(q[i].label, labels[i]);
+            EXPECT_EQ(q[i].default_text, c.defaults[i]) << labels[i];
+            EXPECT_EQ(q[i].unit, i == 0 ? "" : i == 6 ? "deg" : c.length_unit) << labels[i];
+        }
+        EXPECT_NE(access(report_path().c_str(), F_OK), 0) << "the questions wrote a report";
+    }
+}
+
+// Answers as the form holds them, and the same as console lines: a refused
+// answer is followed by the default the page takes in its place.
+struct Case {
+    const char* name;
+    std::vector<std::string> fields;
+    LengthUnit unit;
+    int refused_field; // -1 for none
+    const char* refusal;
+    const char* console_lines;
+};
+
+const Case kCases[] = {
+    {"demonstration", {"", "", "", "", "", "0", "7"}, LengthUnit::Inch, -1, "", "\n\n\n\n\n0\n7\n"},
+    {"offset given", {"5", "1", "3", "1/4", "5/16", "0.2", "9"}, LengthUnit::Inch, -1, "",
+     "5\n1\n3\n1/4\n5/16\n0.2\n"},
+    {"millimetres", {"", "", "", "", "", "4", ""}, LengthUnit::Millimetre, -1, "",
+     "\n\n\n\n\n4\n"},
+    {"spokes refused", {"x", "", "", "", "", "0", "7"}, LengthUnit::Inch, 0,
+     "Type a number, such as 1.5 or 1 3/16, or just Enter for the default.",
+     "x\n\n\n\n\n\n0\n7\n"},
+    {"radius of 0", {"", "0", "", "", "", "0", "7"}, LengthUnit::Inch, 1,
+     "The radius of the inner hole circle must be greater than 0.", "\n0\n\n\n\n\n0\n7\n"},
+    {"decimal comma", {"", "", "", "0,2", "", "0", "7"}, LengthUnit::Inch, 3,
+     "Write decimals with a point, as in 7.5.", "\n\n\n0,2\n\n\n0\n7\n"},
+    {"offset past the radius", {"", "", "", "", "", "2", "7"}, LengthUnit::Inch, 5,
+     "The offset must be less than the radius of the outer hole circle.",
+     "\n\n\n\n\n2\n\n7\n"},
+    {"angle with two numbers", {"", "", "", "", "", "", "7 8"}, LengthUnit::Inch, 6,
+     "Type one number, such as 1.5 or 1 3/16, and at most its unit after it.",
+     "\n\n\n\n\n\n7 8\n\n"},
+};
+
+TEST_F(WebInterface, EachRefusalStandsAtItsFieldAndTheReportIsTheDialogues) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const WebRun run = web_run(answers_of(c.fields, c.unit), report_path().c_str());
+        for (int i = 0; i < kWebFields; ++i)
+            EXPECT_EQ(run.refusals[i], i == c.refused_field ? c.refusal : "") << "field " << i;
+        EXPECT_EQ(run.refused, c.refused_field >= 0);
+        const std::string expected = console_report(report_path(), c.console_lines, c.unit);
+        if (c.refused_field == 6) {
+            // The angle's default of 0 leaves neither given: no report.
+            EXPECT_EQ(run.status, 2);
+            EXPECT_TRUE(run.report.empty());
+            continue;
+        }
+        EXPECT_EQ(run.status, 0);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(run.report, expected);
+    }
+}
+
+TEST_F(WebInterface, TheAngleIsAskedOnlyWithoutAnOffset) {
+    const struct {
+        const char* offset;
+        bool angle_asked;
+    } cases[] = {{"0", true}, {"", true}, {"0.2", false}, {"-0.1", false}};
+    for (const auto& c : cases) {
+        const WebRun run =
+            web_run(answers_of({"", "", "", "", "", c.offset, "7"}, LengthUnit::Inch),
+                    report_path().c_str());
+        EXPECT_EQ(run.asked[6], c.angle_asked) << c.offset;
+        EXPECT_FALSE(run.report.empty()) << c.offset;
+    }
+}
+
+TEST_F(WebInterface, NeitherOffsetNorAngleIsTheRulesRefusal) {
+    const WebRun run =
+        web_run(answers_of({"", "", "", "", "", "0", "0"}, LengthUnit::Inch), report_path().c_str());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.rule, "Failed to specify one or the other.  Try again.");
+    EXPECT_TRUE(run.report.empty());
+    EXPECT_FALSE(run.refused);
+}
+
+TEST_F(WebInterface, ConvertedLengthsAreConfirmedAtTheirField) {
+    const struct {
+        int field;
+        const char* answer;
+        LengthUnit unit;
+        const char* note;
+    } cases[] = {
+        {4, "5 mm", LengthUnit::Inch, "(5 mm = 0.19685 in)"},
+        {1, "1 in", LengthUnit::Millimetre, "(1 in = 25.4000 mm)"},
+        {2, "1.367", LengthUnit::Inch, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> fields = {"", "", "", "", "", "0", "7"};
+        fields[static_cast<std::size_t>(c.field)] = c.answer;
+        const WebRun run = web_run(answers_of(fields, c.unit), report_path().c_str());
+        EXPECT_EQ(run.notes[c.field], c.note) << c.answer;
+    }
+}
+
+TEST_F(WebInterface, FindingsAreTheConsolesLines) {
+    const WebRun run = web_run(answers_of({"12", "", "", "", "0.5", "0", "12"}, LengthUnit::Inch),
+                               report_path().c_str());
+    ASSERT_FALSE(run.report.empty());
+    EXPECT_EQ(run.findings.rfind("Exact solution:\nWARNING: ", 0), 0u) << run.findings;
+    // Every line of the findings is on the console, as the console shows it.
+    for (std::size_t at = 0, end; (end = run.findings.find('\n', at)) != std::string::npos;
+         at = end + 1)
+        EXPECT_NE(run.console.find(run.findings.substr(at, end - at + 1)), std::string::npos);
+}
+
+TEST_F(WebInterface, TheDrawingTakesFlywheelDrawsOptions) {
+    const WebRun run =
+        web_run(answers_of({"", "", "", "", "", "0", "7"}, LengthUnit::Inch), report_path().c_str());
+    ASSERT_FALSE(run.report.empty());
+    const struct {
+        WebDrawingOptions options;
+        const char* error; // empty when it is drawn
+    } cases[] = {
+        {{false, "", "", "2026-01-02"}, ""},
+        {{true, "1/8", "90", "2026-01-02"}, ""},
+        {{false, "abc", "", "2026-01-02"}, "the cutter diameter must be a positive number, not abc"},
+        {{false, "", "7.5", "2026-01-02"}, "the worm ratio must be a whole number, not 7.5"},
+        {{false, "", "0", "2026-01-02"}, "the worm ratio must be a whole number, not 0"},
+    };
+    for (const auto& c : cases) {
+        const WebDrawing d = web_drawing(run.report, c.options);
+        EXPECT_EQ(d.error, c.error);
+        if (*c.error != '\0') {
+            EXPECT_TRUE(d.svg.empty());
+            continue;
+        }
+        EXPECT_EQ(d.svg.rfind("<?xml", 0), 0u);
+        EXPECT_NE(d.svg.find("2026-01-02"), std::string::npos);
+    }
+    const WebDrawing none = web_drawing("", {});
+    EXPECT_TRUE(none.svg.empty());
+    EXPECT_EQ(none.error.rfind("FLYWHEEL.OUT:", 0), 0u) << none.error;
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+# SPDX-License-Identifier: MIT
+# The page in a real browser: Debian's chromium driven by puppeteer-core,
+# which is fetched from npm into the build tree the first time (no browser
+# download); without the site, node, npm or chromium the test is skipped.
+find_program(NODE node)
+find_program(NPM npm)
+if(NOT FLYWHEEL_WITH_WEB)
+  flywheel_optional_test(WebPage browser FLYWHEEL_WITH_WEB emscripten)
+elseif(NOT NODE)
+  flywheel_optional_test(WebPage browser NODE nodejs)
+elseif(NOT NPM)
+  flywheel_optional_test(WebPage browser NPM npm)
+elseif(NOT CHROMIUM)
+  flywheel_optional_test(WebPage browser CHROMIUM chromium)
+else()
+  flywheel_optional_test(WebPage browser NODE nodejs
+    ${CMAKE_COMMAND} -E env CHROMIUM=${CHROMIUM}
+    bash ${CMAKE_CURRENT_SOURCE_DIR}/page_test.sh ${NPM} ${NODE} ${PROJECT_BINARY_DIR}/web
+    ${FLYWHEEL_SITE} $<TARGET_FILE:flywheel> $<TARGET_FILE:flywheel-draw> 300)
+  set_tests_properties(WebPage PROPERTIES TIMEOUT 600)
+endif()

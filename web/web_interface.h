@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// The calculator and the drawing behind the web page: the same dialogue the
+// console program runs, fed the form's answers, and the same sheet
+// flywheel-draw writes.  Nothing here calculates, reads an answer or draws
+// by rules of its own; it only hands the form's text to that code and
+// collects what it says.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "layout/units.h"
+
+// The questions in the order the dialogue asks them.
+inline constexpr int kWebFields = 7;
+
+// One question as the console puts it: "label [default unit] ? ".
+struct WebQuestion {
+    std::string label;
+    std::string default_text; // as the console shows it
+    std::string unit;         // "in", "mm", "deg" or empty
+};
+
+// The questions with their defaults in `unit`, taken from the dialogue; the
+// report path must be one the dialogue could write.
+std::vector<WebQuestion> web_questions(LengthUnit unit, const char* report_path);
+
+struct WebAnswers {
+    std::string fields[kWebFields]; // empty takes the question's default
+    LengthUnit unit = LengthUnit::Inch;
+};
+
+// What one run of the dialogue said about the answers.
+struct WebRun {
+    int status = 0;                        // the console program's exit status
+    std::string report;                    // the report file's bytes; empty when none
+    std::string findings;                  // as the console shows them after the last answer
+    std::string refusals[kWebFields];      // the line each answer was refused with
+    std::string notes[kWebFields];         // a converted length's confirmation
+    bool asked[kWebFields] = {};           // the angle is not asked when an offset is given
+    bool refused = false;                  // some answer was refused: the report is not theirs
+    std::string rule;                      // neither the offset nor the angle was given
+    std::string console;                   // the whole dialogue as the console shows it
+};
+
+// Runs the dialogue on the answers, writing the report to `report_path`.
+// A refused answer is recorded and the question's default taken in its
+// place, so that every later answer is still read.
+WebRun web_run(const WebAnswers& answers, const char* report_path);
+
+// flywheel-draw's options, as typed.
+struct WebDrawingOptions {
+    bool nearest = false;
+    std::string cutter; // empty for none
+    std::string ratio;  // empty for none
+    std::string date;   // of the title block; empty for today
+};
+
+struct WebDrawing {
+    std::string svg;   // empty when the report cannot be drawn
+    std::string error; // flywheel-draw's message then, without its program name
+    bool warning = false;
+};
+
+// The drawing flywheel-draw writes for the report named FLYWHEEL.OUT.
+WebDrawing web_drawing(const std::string& report, const WebDrawingOptions& options);
+
+// Today's date as flywheel-draw writes it in the title block.
+std::string web_today();
