@@ -14,6 +14,7 @@ main() {
     [ -f "$prefix/share/doc/flywheel/README.md" ] || fail "no README installed"
     [ -f "$prefix/share/doc/flywheel/docs/demo-drawing.png" ] || fail "no README pictures installed"
     check_completion "$prefix/share/bash-completion/completions"
+    check_site "$build" "$prefix/share/flywheel/web"
     local page warnings
     for page in flywheel flywheel-draw; do
         [ -f "$prefix/share/man/man1/$page.1" ] || fail "no man page $page.1"
@@ -39,6 +40,15 @@ check_completion() {
         fail "flywheel-draw does not complete --paper"
     [ "$(complete_words "$dir/flywheel-draw" _flywheel_draw flywheel-draw --paper "")" = "letter a4" ] ||
         fail "flywheel-draw does not complete the paper names"
+}
+
+# The web page, when the build made it: every file of the site, as built.
+check_site() {
+    local build=$1 web=$2 file
+    [ -f "$build/web/site/index.html" ] || return 0
+    for file in index.html page.js style.css flywheel.js sw.js manifest.webmanifest icon.svg; do
+        cmp -s "$build/web/site/$file" "$web/$file" || fail "the web page's $file is not installed"
+    done
 }
 
 fail() {
