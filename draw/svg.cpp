@@ -11,10 +11,7 @@
 
 namespace {
 
-struct Svg {
-    std::FILE* out;
-    double per_inch;
-};
+using Svg = SvgContext;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -159,6 +156,26 @@ void write_styles(const Svg& s) {
 }
 
 } // namespace
+
+Canvas svg_element_canvas(SvgContext& context, const UnitInfo& unit) {
+    return Canvas{.context = &context,
+                  .unit = &unit,
+                  .line = svg_line,
+                  .circle = svg_circle,
+                  .disc = svg_disc,
+                  .outline = svg_outline,
+                  .rect = svg_rect,
+                  .text = svg_text,
+                  .group = svg_group,
+                  .begin_page = nullptr,
+                  .end_page = nullptr,
+                  .begin_view = nullptr,
+                  .end_view = nullptr};
+}
+
+void write_svg_styles(const SvgContext& context) {
+    write_styles(context);
+}
 
 bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
     const SheetBlocks blocks = sheet_blocks(d, info);
