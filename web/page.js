@@ -108,7 +108,7 @@ function drawReport() {
   $("drawing-error").textContent = "";
   if (!page.report) return;
   var size = call("fw_draw", "number", [$("nearest").checked ? 1 : 0, $("cutter").value.trim(),
-                                         $("ratio").value.trim()]);
+                                         $("ratio").value.trim(), $("paper").value]);
   if (size > 0) page.svg = bytesAt(call("fw_drawing", "number", []), size);
   else $("drawing-error").textContent = call("fw_drawing_error", "string", []);
 }
@@ -117,11 +117,17 @@ function showDrawing() {
   var box = $("drawing");
   box.textContent = "";
   $("print-sheet").textContent = "";
+  $("page-count").textContent = "";
   if (!page.svg) return;
   var text = new TextDecoder().decode(page.svg);
   var doc = new DOMParser().parseFromString(text, "image/svg+xml");
   box.appendChild(document.importNode(doc.documentElement, true));
-  $("print-sheet").appendChild(document.importNode(doc.documentElement, true));
+  // The printed pages: the PDF's pages of flywheel-draw, one SVG a sheet.
+  $("print-sheet").innerHTML = call("fw_pages", "string", []);
+  var pages = $("print-sheet").querySelectorAll("svg.page").length;
+  $("page-count").textContent = "The template prints on " + pages + (pages === 1 ? " page" : " pages") +
+    " of " + ($("paper").value === "a4" ? "A4" : "Letter") +
+    (pages === 1 ? "." : ": lay the tiles on each other by their marks.");
   applyZoom();
 }
 

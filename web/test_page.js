@@ -321,6 +321,41 @@ async function checkServed(browser) {
   await page.close();
 }
 
+// Pages of a PDF, and the first page's size in points.
+function pdfPages(pdf) {
+  const text = Buffer.from(pdf).toString("latin1");
+  const box = /\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/.exec(text);
+  return { count: (text.match(/\/Type\s*\/Page[^s]/g) || []).length,
+           width: box ? Number(box[1]) : 0, height: box ? Number(box[2]) : 0 };
+}
+
+const PAPERS = { letter: [612, 792], a4: [595.28, 841.89] };
+
+// Printed from the page, the template has the pages flywheel-draw's PDF has,
+// on the paper chosen, with no margins: one page, or its tiles.
+async function checkPrint(page) {
+  const pdfDraw = spawnSync(flywheelDraw, ["--help"]).stdout.toString().includes("--pdf");
+  for (const row of [TABLE[0], TABLE[16], TABLE[5]]) {
+    await setRowFast(page, row);
+    const run = consoleRun(row.name, row.answers, row.mm);
+    for (const paper of Object.keys(PAPERS)) {
+      await page.select("#paper", paper);
+      const printed = pdfPages(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const shown = await page.$$eval("#print-sheet svg.page", (s) => s.length);
+      check(printed.count === shown, `${row.name} on ${paper}: ${printed.count} pages printed, ${shown} drawn`);
+      const [w, h] = PAPERS[paper];
+      check(Math.abs(printed.width - w) < 1 && Math.abs(printed.height - h) < 1,
+            `${row.name}: printed on ${printed.width} x ${printed.height} pt, not ${paper}`);
+      if (!pdfDraw) continue;
+      const r = spawnSync(flywheelDraw, ["--pdf", "--paper", paper, "-o", "-"], { cwd: run.dir });
+      const drawn = pdfPages(r.stdout);
+      check(drawn.count === printed.count,
+            `${row.name} on ${paper}: the page prints ${printed.count} pages, flywheel-draw --pdf ${drawn.count}`);
+    }
+  }
+  await page.select("#paper", "letter");
+}
+
 async function main() {
   fs.mkdirSync(scratch, { recursive: true });
   const args = ["--headless=new", "--disable-gpu"];
@@ -339,6 +374,7 @@ async function main() {
       if (row === TABLE[0] || row === TABLE[4] || row === TABLE[14]) await checkDrawings(page, row, run);
       if (row === TABLE[0]) await checkDrawingRefusals(page, row, run);
     }
+    await checkPrint(page);
     await checkRandom(page, Number(randomText));
     await checkKeyboard(page);
     await checkPhone(page);

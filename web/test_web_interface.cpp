@@ -199,9 +199,45 @@ TEST_F(WebInterface, TheDrawingTakesFlywheelDrawsOptions) {
         EXPECT_EQ(d.svg.rfind("<?xml", 0), 0u);
         EXPECT_NE(d.svg.find("2026-01-02"), std::string::npos);
     }
+    WebDrawingOptions b5;
+    b5.paper = "b5";
+    EXPECT_EQ(web_drawing(run.report, b5).error, "unknown paper b5 (letter or a4)");
     const WebDrawing none = web_drawing("", {});
     EXPECT_TRUE(none.svg.empty());
     EXPECT_EQ(none.error.rfind("FLYWHEEL.OUT:", 0), 0u) << none.error;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// The printed pages: one page of the paper's size when the template fits,
+// else more; each a whole <svg> element.
+TEST_F(WebInterface, ThePagesAreOnePageOrTiles) {
+    const struct {
+        std::vector<std::string> fields;
+        const char* paper;
+        bool one_page;
+        const char* size;
+    } cases[] = {
+        {{"", "", "", "", "", "0", "7"}, "letter", true, "width=\"8.500in\" height=\"11.000in\""},
+        {{"", "", "", "", "", "0", "7"}, "a4", true, "width=\"8.268in\" height=\"11.693in\""},
+        {{"24", "3", "8", "0.25", "0.25", "0", "3"}, "letter", false, "width=\"8.500in\""},
+    };
+    for (const auto& c : cases) {
+        const WebRun run = web_run(answers_of(c.fields, LengthUnit::Inch), report_path().c_str());
+        WebDrawingOptions o;
+        o.paper = c.paper;
+        const WebDrawing d = web_drawing(run.report, o);
+        const std::size_t pages = count_of(d.pages, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"page\"");
+        EXPECT_EQ(pages == 1, c.one_page) << pages << " pages on " << c.paper;
+        EXPECT_GE(pages, 1u);
+        EXPECT_EQ(count_of(d.pages, c.size), pages) << c.paper;
+        EXPECT_EQ(count_of(d.pages, "<svg"), count_of(d.pages, "</svg>"));
+    }
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "app/driver.h"
 #include "draw/drawing.h"
 #include "draw/sheet.h"
+#include "draw/paper_size.h"
 #include "draw/svg.h"
+#include "draw/svg_pages.h"
 #include "draw/typed_length.h"
 #include "layout/check.h"
 #include "layout/solution.h"
@@ -183,12 +185,14 @@ std::string read_drawing_options(const WebDrawingOptions& o, double& cutter, int
     return "";
 }
 
-std::string svg_of(const Drawing& d, const SheetInfo& info) {
+// The sheet, or with a paper its pages.
+std::string svg_of(const Drawing& d, const SheetInfo& info, const Paper* paper) {
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&data, &size);
     if (out == nullptr) return "";
-    const bool ok = write_svg(out, d, info);
+    const bool ok = paper != nullptr ? write_svg_pages(out, d, info, *paper)
+                                     : write_svg(out, d, info);
     std::fclose(out);
     std::string svg = ok ? std::string(data, size) : std::string();
     std::free(data);
@@ -261,7 +265,13 @@ WebDrawing web_drawing(const std::string& report, const WebDrawingOptions& optio
         return result;
     }
     const SheetInfo info{name, options.date.empty() ? web_today() : options.date, ratio};
-    result.svg = svg_of(drawing, info);
+    Paper paper = kLetter;
+    if (!paper_named(options.paper, paper)) {
+        result.error = "unknown paper " + options.paper + " (letter or a4)";
+        return result;
+    }
+    result.svg = svg_of(drawing, info, nullptr);
+    result.pages = svg_of(drawing, info, &paper);
     result.warning = section.has_warning;
     if (result.svg.empty()) result.error = "the drawing could not be written";
     return result;

@@ -54,15 +54,18 @@ struct WebDrawingOptions {
     std::string cutter; // empty for none
     std::string ratio;  // empty for none
     std::string date;   // of the title block; empty for today
+    std::string paper = "letter"; // the printed pages': letter or a4
 };
 
 struct WebDrawing {
     std::string svg;   // empty when the report cannot be drawn
+    std::string pages; // the printed template: one <svg> a page, as the PDF's pages
     std::string error; // flywheel-draw's message then, without its program name
     bool warning = false;
 };
 
-// The drawing flywheel-draw writes for the report named FLYWHEEL.OUT.
+// The drawing flywheel-draw writes for the report named FLYWHEEL.OUT, and
+// the pages its PDF would have on the paper.
 WebDrawing web_drawing(const std::string& report, const WebDrawingOptions& options);
 
 // Today's date as flywheel-draw writes it in the title block.

@@ -99,13 +99,19 @@ EMSCRIPTEN_KEEPALIVE void fw_set_date(const char* date) {
 }
 
 // The drawing of the last report; returns its size, 0 when it cannot be drawn.
-EMSCRIPTEN_KEEPALIVE int fw_draw(int nearest, const char* cutter, const char* ratio) {
-    g_drawing = web_drawing(g_run.report, {nearest != 0, cutter, ratio, g_date});
+EMSCRIPTEN_KEEPALIVE int fw_draw(int nearest, const char* cutter, const char* ratio,
+                                 const char* paper) {
+    g_drawing = web_drawing(g_run.report, {nearest != 0, cutter, ratio, g_date, paper});
     return static_cast<int>(g_drawing.svg.size());
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fw_drawing() {
     return g_drawing.svg.data();
+}
+
+// The printed template's pages, one <svg> element a page.
+EMSCRIPTEN_KEEPALIVE const char* fw_pages() {
+    return g_drawing.pages.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fw_drawing_error() {
