@@ -15,11 +15,12 @@ run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpape
 # valgrind for the leak check, clang and its runtimes for the fuzzers, python3
 # for the check scripts, chromium to render the drawing as a user sees it,
 # poppler's tools to measure the PDF pages, and groff to format the manual
-# pages, and Debian's packaging tools to build and check the package.
+# pages, and Debian's packaging tools to build and check the package;
+# emscripten builds the web page and npm fetches the browser driver for its test.
 # shellcheck disable=SC2034 # read by test.sh, which sources this file
 test_packages=("${run_packages[@]}" libgtest-dev libmpfr-dev tmux valgrind clang libclang-rt-dev
                python3 chromium poppler-utils groff-base
-               dpkg-dev debhelper lintian fakeroot git)
+               dpkg-dev debhelper lintian fakeroot git emscripten npm)
 
 # True when the Debian package is installed, not merely known or half removed.
 installed() {
