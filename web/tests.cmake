@@ -2,6 +2,10 @@
 # The page in a real browser: Debian's chromium driven by puppeteer-core,
 # which is fetched from npm into the build tree the first time (no browser
 # download); without the site, node, npm or chromium the test is skipped.
+# Only the main build tests it (see CMakeLists.txt); the checks' builds do not make it.
+if(FLYWHEEL_SANITIZE OR FLYWHEEL_FUZZ OR FLYWHEEL_SOFT_EXTENDED)
+  return()
+endif()
 find_program(NODE node)
 find_program(NPM npm)
 if(NOT FLYWHEEL_WITH_WEB)
