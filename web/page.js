@@ -44,7 +44,9 @@ function buildFields() {
     field.querySelector("label").textContent = q.label;
     box.appendChild(field);
   });
-  if (questions(false).length !== FIELDS) $("waiting").textContent = "The calculator did not load.";
+  // The rule stands where the console says it: before the offset is asked.
+  if (box.children.length === FIELDS) box.insertBefore($("rule-text"), box.children[OFFSET]);
+  else $("waiting").textContent = "The calculator did not load.";
 }
 
 // Placeholders and units follow the unit of the run, from the dialogue.

@@ -94,9 +94,11 @@ bool next_line(void* context, std::string& line) {
     Feeder& f = *static_cast<Feeder*>(context);
     f.read_at = (std::fflush(f.console.file), f.console.size);
     if (f.field < 0 || f.field >= kWebFields || f.times > 2) return false;
-    line = f.times == 1 ? f.answers->fields[f.field] : std::string();
+    static const std::string kEmpty;
+    const std::string& answer = f.times == 1 ? f.answers->fields[f.field] : kEmpty;
     // The form's field is one line; anything past a line break is not its answer.
-    line = line.substr(0, line.find_first_of("\r\n")) + "\n";
+    line.assign(answer, 0, answer.find_first_of("\r\n"));
+    line.push_back('\n');
     return true;
 }
 
@@ -159,7 +161,8 @@ void collect_question(const char* text, std::size_t length) {
 bool empty_line(void* context, std::string& line) {
     (void)context;
     if (g_questions.size() > kWebFields) return false;
-    line = "\n";
+    // assign(1, ...), not = "\n": GCC 12 at -O3 warns wrongly of an overlap in the latter.
+    line.assign(1, '\n');
     return true;
 }
 
