@@ -92,7 +92,8 @@ void on_question(const char* text, std::size_t length) {
 // the input, as a console's end of input would.
 bool next_line(void* context, std::string& line) {
     Feeder& f = *static_cast<Feeder*>(context);
-    f.read_at = (std::fflush(f.console.file), f.console.size);
+    std::fflush(f.console.file);
+    f.read_at = f.console.size;
     if (f.field < 0 || f.field >= kWebFields || f.times > 2) return false;
     static const std::string kEmpty;
     const std::string& answer = f.times == 1 ? f.answers->fields[f.field] : kEmpty;
