@@ -177,6 +177,36 @@ async function checkDrawings(page, row, run) {
   await setDrawing(page, {});
 }
 
+// The two buttons save the files themselves: the console's report and
+// flywheel-draw's drawing, byte for byte, under their own names.
+async function checkDownloads(browser, page, run) {
+  const dir = fs.mkdtempSync(path.join(scratch, "downloads-"));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
+  const saved = async (button, name) => {
+    await page.click(button);
+    const file = path.join(dir, name);
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((ok) => setTimeout(ok, 50));
+    return fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+  };
+  check((await saved("#download-report", "FLYWHEEL.OUT")).equals(run.report),
+        "the downloaded FLYWHEEL.OUT is not the console's report");
+  check((await saved("#download-drawing", "FLYWHEEL.SVG")).equals(drawRun(run.dir, {}).svg),
+        "the downloaded FLYWHEEL.SVG is not flywheel-draw's drawing");
+}
+
+// The drawing zooms in and back to the box's width.
+async function checkZoom(page) {
+  const width = () => page.$eval("#drawing svg", (s) => s.getBoundingClientRect().width);
+  const fitted = await width();
+  await page.click("#zoom-in");
+  await page.click("#zoom-in");
+  const zoomed = await width();
+  check(zoomed > fitted * 1.4, `zooming in took the drawing from ${fitted} to ${zoomed} px`);
+  await page.click("#zoom-fit");
+  check(Math.abs((await width()) - fitted) < 1, "Fit does not give the drawing the box's width again");
+}
+
 async function checkDrawingRefusals(page, row, run) {
   for (const o of [{ cutter: "abc" }, { ratio: "7.5" }, { cutter: "2" }]) {
     await setDrawing(page, o);
@@ -372,7 +402,11 @@ async function main() {
     for (const row of TABLE) {
       const run = await checkRow(page, row);
       if (row === TABLE[0] || row === TABLE[4] || row === TABLE[14]) await checkDrawings(page, row, run);
-      if (row === TABLE[0]) await checkDrawingRefusals(page, row, run);
+      if (row === TABLE[0]) {
+        await checkDrawingRefusals(page, row, run);
+        await checkDownloads(browser, page, run);
+        await checkZoom(page);
+      }
     }
     await checkPrint(page);
     await checkRandom(page, Number(randomText));
