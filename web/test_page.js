@@ -138,6 +138,13 @@ async function checkRow(page, row) {
   const report = await pageReport(page);
   check(run.report.length > 0, `${row.name}: the console wrote no report`);
   check(report.equals(run.report), `${row.name}: the page's report differs from the console's`);
+  // Both sections shown as the report has them, split at the banner.
+  const exact = await page.$eval("#report-exact", (e) => e.textContent);
+  const nearest = await page.$eval("#report-nearest", (e) => e.textContent);
+  const text = run.report.toString("utf8");
+  check(exact.length > 0 && text.startsWith(exact) && nearest.startsWith("***** NEAREST INTEGRAL ANGLE SOLUTION *****") &&
+        text.endsWith(nearest) && text.length - exact.length - nearest.length === 2,
+        `${row.name}: the two sections shown are not the report's`);
   const findings = await pageFindings(page);
   check(JSON.stringify(findings) === JSON.stringify(consoleFindings(run.stdout)),
         `${row.name}: findings ${JSON.stringify(findings)} differ from the console's`);
