@@ -30,6 +30,7 @@ enum class Ink : std::uint8_t {
     Guide,     // the page map
     Registration, // the marks two tiles share, to lay one on the other by
     Crop,         // where a tile is trimmed before it is laid on its neighbour
+    CutText,      // the cuts' numbers, in the cuts' colour
 };
 
 // How each ink looks; the lengths are in inches, so that a line is as thick
@@ -65,6 +66,7 @@ inline constexpr InkStyle kInks[] = {
     // A colour no other ink has, so that the PDF test finds the marks by it.
     {"registration", 0x00a050, 0.008, {}, false, 0},
     {"crop", 0x444444, 0.008, {0.08, 0.04}, false, 0},
+    {"cut-label", 0xb22222, 0, {}, true, 0xb22222},
 };
 
 inline const InkStyle& ink_style(Ink ink) {

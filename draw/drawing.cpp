@@ -100,6 +100,33 @@ void place_cuts(Drawing& d) {
     }
 }
 
+double wrapped_degrees(double degrees) {
+    const double a = std::fmod(std::fmod(degrees, 360) + 360, 360);
+    return a >= 360 ? 0 : a;
+}
+
+// The cut list, from the cuts as drawn: a cut's setting is its direction
+// from the inner tangent point to the outer, clockwise from +y, so that the
+// table turned to it brings the cut parallel to the mill's y axis, running
+// away from the table's centre.  All the +x edges first, then all the -x
+// edges, each by setting, so that the offset changes sign once.
+void place_cut_list(Drawing& d) {
+    for (std::size_t i = 0; i < d.cuts.size(); ++i) {
+        const Segment& s = d.cuts[i];
+        const double setting = wrapped_degrees(
+            std::atan2(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / std::numbers::pi);
+        d.cut_list.push_back(
+            {i, 0, setting, i % 2 == 0, turn(s.a, -setting), turn(s.b, -setting)});
+    }
+    std::stable_sort(d.cut_list.begin(), d.cut_list.end(),
+                     [](const CutEntry& a, const CutEntry& b) {
+                         if (a.plus != b.plus) return a.plus;
+                         return a.setting < b.setting;
+                     });
+    for (std::size_t i = 0; i < d.cut_list.size(); ++i)
+        d.cut_list[i].number = static_cast<int>(i) + 1;
+}
+
 // The opening between spoke k and spoke k + 1, traversed clockwise.  Only a
 // layout whose outer holes lie inside their web space closes it.
 void place_openings(Drawing& d) {
@@ -197,6 +224,16 @@ std::string hole_number_text(const Hole& h) {
     return text;
 }
 
+std::string cut_number_text(const CutEntry& c) {
+    std::string text = "C";
+    text += std::to_string(c.number);
+    return text;
+}
+
+Point turn_point(Point p, double degrees) {
+    return turn(p, degrees);
+}
+
 const Hole& inner_hole(const Drawing& d, int web_space) {
     return d.holes[static_cast<std::size_t>(web_space)];
 }
@@ -261,6 +298,7 @@ bool compute_drawing(const ReportSection& section, double cutter, Drawing& out,
     out.rim = std::max(L.R2 + L.r2, L.R1 + L.r1);
     place_holes(out);
     place_cuts(out);
+    place_cut_list(out);
     place_openings(out);
     place_labels(out);
     return true;

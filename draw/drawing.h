@@ -50,6 +50,18 @@ struct SettingLabel {
     bool inner;
 };
 
+// One line of the cut list: a spoke edge as the machinist cuts it.  Turned
+// by its setting (the drawing turned as the table turns it, so that what
+// stands at the setting comes to the 0 line), the cut runs parallel to the
+// y axis from `from` to `to`: its offset is their x, its ends their y.
+struct CutEntry {
+    std::size_t cut;  // of Drawing::cuts
+    int number;       // "C1" on the drawing and in the list
+    double setting;   // degrees, 0 to 360
+    bool plus;        // the +x edge of its spoke (its mirror image is at -x)
+    Point from, to;   // the cut's ends, the inner tangent point first, after the turn
+};
+
 struct Drawing {
     ReportSection section;
     double per_inch;                   // drawing units in an inch, as the unit gives it
@@ -62,6 +74,7 @@ struct Drawing {
     std::size_t inner_count;           // of the holes, the inner ones
     std::vector<Segment> cuts;         // two per spoke: the leading edge, then the other
     std::vector<Segment> cutter_paths; // the cutter's centre for each cut, when given
+    std::vector<CutEntry> cut_list;    // every cut: the +x edges by setting, then the -x edges
     std::vector<Segment> centre_lines; // one per spoke, centre to beyond the rim
     std::vector<Outline> openings;     // one per web space, where the cuts close it
     std::vector<SettingLabel> labels;  // one per hole, or none when they would not fit near the rim
@@ -99,6 +112,13 @@ Point scale_point(Point a, double k);
 // `cutter` is the cutter's diameter in the report's unit, 0 for none; a
 // cutter wider than the smaller hole is refused.
 bool compute_drawing(const ReportSection& section, double cutter, Drawing& out, std::string& error);
+
+// "C3": a cut's number as it stands beside the cut and in the cut list.
+std::string cut_number_text(const CutEntry& c);
+
+// A point turned clockwise by `degrees` about the centre; the table at a
+// setting s shows the drawing turned by -s.
+Point turn_point(Point p, double degrees);
 
 // Distance of a point from the line through a segment.
 double distance_to_line(Point p, const Segment& s);

@@ -192,7 +192,37 @@ double map_height(const PagePlan& plan, const Paper& paper, double k) {
 // page map above its rows of the hole list, later ones rows alone.
 PageContents info_page(const PagePlan& plan, const Paper& paper, bool first, std::size_t rows,
                        double k) {
-    return {first, false, false, first ? map_height(plan, paper, k) : 0, rows};
+    return {first, false, false, first ? map_height(plan, paper, k) : 0, rows, 0, false};
+}
+
+// The information pages' list, one column a page: the hole list's rows, a
+// line's space, the cut list's head and its rows.
+constexpr std::size_t kCutHeadLines = 3;
+
+std::size_t info_lines(const SheetBlocks& b) {
+    return b.hole_rows.size() + (b.cut_rows.empty() ? 0 : kCutHeadLines + b.cut_rows.size());
+}
+
+// Lines `first` to `first + count` of that list, the first at `at`; a page
+// that begins in the cut list has the cut list's head at its top instead.
+void draw_info_lines(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
+                     Point at) {
+    const std::size_t holes = b.hole_rows.size();
+    for (std::size_t i = first; i < first + count; ++i) {
+        const Point p = {at.x, at.y + b.list_font +
+                                   b.list_leading * static_cast<double>(i - first)};
+        if (i < holes) {
+            draw_list_rows(c, b, b.hole_rows, b.column_width, i, 1, 1,
+                           {at.x, at.y + b.list_leading * static_cast<double>(i - first)});
+        } else if (i >= holes + kCutHeadLines) {
+            draw_list_rows(c, b, b.cut_rows, b.cut_column_width, i - holes - kCutHeadLines, 1, 1,
+                           {at.x, at.y + b.list_leading * static_cast<double>(i - first)});
+        } else if (first < holes && i > holes) {
+            const std::size_t line = i - holes - 1;
+            c.text(c.context, Ink::Text, p, b.list_font, 0, Anchor::Start, false, line == 0,
+                   b.cut_list_head.lines[line]);
+        }
+    }
 }
 
 // How many rows of the hole list fit on an information page: under the blocks
@@ -203,7 +233,7 @@ std::size_t rows_that_fit(const SheetBlocks& b, const PagePlan& plan, bool first
     const double list_top = stack_page(b, info_page(plan, paper, first, 0, k), m, k).list;
     const double ph = paper.height - 2 * kPageMargin;
     const double room = ph - (list_top - m) / k - kFootRoom;
-    const double row = b.title.leading / k;
+    const double row = b.list_leading / k;
     return room > row ? static_cast<std::size_t>(room / row) : 0;
 }
 
@@ -215,7 +245,7 @@ void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
     for (int page = 1; page <= plan.info_pages; ++page) {
         begin_page(doc);
         const std::size_t rows = page == 1 ? plan.rows_first : plan.rows_more;
-        const std::size_t count = std::min(rows, b.hole_rows.size() - row);
+        const std::size_t count = std::min(rows, info_lines(b) - row);
         const PageStack at = stack_page(b, info_page(plan, doc.paper, page == 1, count, k), m, k);
         if (page == 1) {
             draw_findings_box(c, b.findings, {m, at.findings}, doc.paper.width * k - 2 * m);
@@ -224,8 +254,9 @@ void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
             draw_check_bars(c, {m, at.checks});
             draw_page_map(doc, plan, wheel, {m, at.map});
         }
-        draw_text_block(c, b.hole_list_head, {m, at.list_head});
-        draw_hole_rows(c, b, row, count, std::max<std::size_t>(rows, 1), {m, at.list});
+        const bool cuts_first = row >= b.hole_rows.size();
+        draw_text_block(c, cuts_first ? b.cut_list_head : b.hole_list_head, {m, at.list_head});
+        draw_info_lines(c, b, row, count, {m, at.list});
         row += count;
         text_at(doc, {doc.paper.width * k / 2, doc.paper.height * k - kFootBaseline * k}, 0.1 * k,
                 Anchor::Middle, false, page_of(page, pages));
@@ -306,7 +337,7 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
     // as many rows of the hole list as fit; later pages rows alone.
     plan.rows_first = rows_that_fit(b, plan, true, paper, k);
     plan.rows_more = std::max<std::size_t>(1, rows_that_fit(b, plan, false, paper, k));
-    const std::size_t n = b.hole_rows.size();
+    const std::size_t n = info_lines(b);
     plan.info_pages = 1;
     if (n > plan.rows_first)
         plan.info_pages +=

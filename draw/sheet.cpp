@@ -25,8 +25,13 @@ constexpr std::size_t kLongestLine = 90; // of the title block: inside A4's prin
 constexpr double kCrossOverhang = 0.04; // a crosshair reaches this far past its hole
 constexpr double kCentreMark = 0.012;   // radius of the dot to punch
 constexpr double kWheelMark = 0.12;     // half the wheel centre's crosshair
-constexpr double kColumnGap = 0.3;
+constexpr double kColumnGap = 0.25;
 constexpr double kNumberGap = 0.02; // inches from a hole's edge to its number
+// The lists are read at the bench, close up: the labels' least size, rows
+// close together, so that they share the page with the wheel.
+constexpr double kListFont = 7 * kPoint;
+constexpr double kListLeading = 1.3;
+constexpr double kCutNumberGap = 0.05; // inches from a cut to its number
 
 // On the sheet: the drawing's y grows upwards, the sheet's downwards.
 Point at_sheet(Point centre, Point p) {
@@ -134,15 +139,36 @@ std::vector<std::string> legend_lines(const Drawing& d) {
 std::string hole_row(const Hole& h, int ratio) {
     const double setting = std::strtod(h.setting_text.c_str(), nullptr);
     char text[256];
-    std::snprintf(text, sizeof text, "%4d  %-5s  %9s  %-16s", h.number, h.inner ? "inner" : "outer",
-                  h.setting_text.c_str(), dms_text(setting).c_str());
+    std::snprintf(text, sizeof text, "%-3s %-3s %7s %s", hole_number_text(h).c_str(),
+                  h.inner ? "in" : "out", h.setting_text.c_str(), dms_short(setting).c_str());
     std::string row = text;
-    if (ratio > 0) row += "  " + handwheel_text(setting, ratio);
+    if (ratio > 0) row += " " + handwheel_short(setting, ratio);
     return row;
 }
 
+std::string cut_row(const Drawing& d, const CutEntry& entry, int ratio) {
+    const CutTexts t = cut_texts(d, entry, ratio);
+    char text[256];
+    std::snprintf(text, sizeof text, "%-4s %8s  %s", cut_number_text(entry).c_str(),
+                  t.setting.c_str(), t.dms.c_str());
+    std::string row = text;
+    if (ratio > 0) row += "  " + t.handwheel;
+    row += "  " + t.offset + "  " + t.from + "  " + t.to;
+    return row;
+}
+
+// The x the cut list gives for a pair of edges: the report's (the NOTE's
+// where there is one), which the machinist has read in the title block,
+// unless the cut as drawn stands off it by more than its printing's rounding.
+double listed_x(const Drawing& d, const CutEntry& c) {
+    const std::string& x_text = d.phi_noted ? d.section.noted_x : d.section.printed.x;
+    const double x = std::strtod(x_text.c_str(), nullptr);
+    const double drawn = c.plus ? c.from.x : -c.from.x;
+    return std::fabs(drawn - x) <= 0.0005 ? x : drawn;
+}
+
 double text_width(const std::string& s, double font) {
-    return kCharWidth * font * static_cast<double>(s.size());
+    return kCharWidth * font * static_cast<double>(glyph_count(s));
 }
 
 void draw_crosshair(Canvas& c, Ink ink, Point centre, double half) {
@@ -177,6 +203,34 @@ void draw_hole_number(Canvas& c, const Hole& h, Point centre, const Box* shown) 
     c.text(c.context, h.inner ? Ink::InnerText : Ink::Text, p, size, 0,
            right ? Anchor::Start : Anchor::End, false, false, hole_number_text(h));
 }
+
+} // namespace
+
+CutTexts cut_texts(const Drawing& d, const CutEntry& c, int ratio) {
+    CutTexts t;
+    t.setting = printed_decimal(c.setting);
+    t.dms = dms_short(c.setting);
+    if (ratio > 0) t.handwheel = handwheel_short(c.setting, ratio);
+    const double x = listed_x(d, c);
+    const std::string x_text = printed_decimal(x);
+    t.offset = printed_decimal(c.plus ? x : -x);
+    t.dial = t.offset;
+    if (d.cutter > 0) {
+        // Summed in the printed thousandths, as the title block's dial offset.
+        const std::string half = printed_decimal(d.cutter / 2);
+        const long long sum = std::llround(x * 1000) +
+                              std::llround(std::strtod(half.c_str(), nullptr) * 1000);
+        const double dial = static_cast<double>(c.plus ? sum : -sum) / 1000;
+        t.dial = printed_decimal(dial);
+        t.offset = c.plus ? x_text + "+" + half : "-(" + x_text + "+" + half + ")";
+        t.offset += "=" + t.dial;
+    }
+    t.from = printed_decimal(c.from.y);
+    t.to = printed_decimal(c.to.y);
+    return t;
+}
+
+namespace {
 
 void draw_outline(Canvas& c, const Outline& o, Point centre) {
     Outline on_sheet{at_sheet(centre, o.start), {}};
@@ -232,20 +286,35 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     if (!d.section.findings.empty()) b.findings = text_block(wrapped(d.section.findings), k, false);
     b.title = text_block(title_lines(d, info), k, true);
     b.legend = text_block(legend_lines(d), k, false);
-    std::string head = "  No.  Circle   Setting  D M S";
-    if (info.ratio > 0)
-        head += std::string(15, ' ') + "Handwheel at " + std::to_string(info.ratio) + ":1";
-    b.hole_list_head = text_block({"Holes in machining order", head}, k, true);
-    std::size_t longest = head.size();
+    b.list_font = kListFont * k;
+    b.list_leading = kListFont * kListLeading * k;
+    // Short headings, for the hole list to stand beside the wheel: the
+    // handwheel's column is its turns and dial reading at the worm ratio.
+    std::string turns;
+    if (info.ratio > 0) turns = "  turns " + std::to_string(info.ratio) + ":1";
+    b.hole_list_head = {{"Holes in machining order",
+                         "No. Circle Setting  D M S" + turns},
+                        b.list_font, b.list_leading, {true, false}};
+    b.column_width = block_width(b.hole_list_head);
     for (const Hole& h : d.holes) {
         b.hole_rows.push_back(hole_row(h, info.ratio));
-        longest = std::max(longest, b.hole_rows.back().size());
+        b.column_width = std::max(b.column_width, text_width(b.hole_rows.back(), b.list_font));
+    }
+    std::string cut_head = "Cut   Setting  D M S" + turns + "  x";
+    if (d.cutter > 0) cut_head += "+D/2=dial";
+    cut_head += "  y start  y end";
+    b.cut_list_head = {{"Cuts (spoke edges): table setting, offset, ends", cut_head},
+                       b.list_font, b.list_leading, {true, false}};
+    b.cut_column_width = block_width(b.cut_list_head);
+    for (const CutEntry& c : d.cut_list) {
+        b.cut_rows.push_back(cut_row(d, c, info.ratio));
+        b.cut_column_width =
+            std::max(b.cut_column_width, text_width(b.cut_rows.back(), b.list_font));
     }
     b.wheel_size = 2 * d.extent;
     b.wheel_top = kTopRoom * k;
     b.margin = kMargin * k;
     b.gap = kGap * k;
-    b.column_width = kCharWidth * b.title.font * static_cast<double>(longest);
     return b;
 }
 
@@ -291,6 +360,7 @@ void draw_wheel(Canvas& c, const Drawing& d, Point centre, const Box* shown) {
         draw_hole(c, h, centre);
         draw_hole_number(c, h, centre, shown);
     }
+    draw_cut_numbers(c, d, centre);
     draw_crosshair(c, Ink::OuterMark, centre, kWheelMark * c.unit->per_inch);
     c.disc(c.context, Ink::OuterMark, centre, kCentreMark * c.unit->per_inch);
     for (const SettingLabel& l : d.labels)
@@ -353,15 +423,32 @@ void draw_check_bars(Canvas& c, Point at) {
            check_bar_label(*c.unit));
 }
 
-void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
-                    std::size_t rows, Point at) {
-    const double pitch = b.column_width + kColumnGap * c.unit->per_inch;
+void draw_list_rows(Canvas& c, const SheetBlocks& b, const std::vector<std::string>& list,
+                    double width, std::size_t first, std::size_t count, std::size_t rows,
+                    Point at) {
+    const double pitch = width + kColumnGap * c.unit->per_inch;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t row = i % rows, column = i / rows;
         const Point p = {at.x + pitch * static_cast<double>(column),
-                         at.y + b.title.font + b.title.leading * static_cast<double>(row)};
-        c.text(c.context, Ink::Text, p, b.title.font, 0, Anchor::Start, false, false,
-               b.hole_rows[first + i]);
+                         at.y + b.list_font + b.list_leading * static_cast<double>(row)};
+        c.text(c.context, Ink::Text, p, b.list_font, 0, Anchor::Start, false, false,
+               list[first + i]);
+    }
+}
+
+// Each number on the web space's side of its cut, clear of the spoke it
+// shapes, off the middle, where no hole stands to be numbered.
+void draw_cut_numbers(Canvas& c, const Drawing& d, Point centre) {
+    const double k = c.unit->per_inch;
+    for (const CutEntry& e : d.cut_list) {
+        const Segment& s = d.cuts[e.cut];
+        const Point middle = {(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
+        // The web space lies on +x of a +x edge as the table shows it.
+        const double side = e.plus ? 1 : -1;
+        const double off = kCutNumberGap * k + kCharWidth * kLeastLabelFont * k * 1.5;
+        const Point out = turn_point({side * off, 0}, e.setting);
+        c.text(c.context, Ink::CutText, at_sheet(centre, {middle.x + out.x, middle.y + out.y}),
+               kLeastLabelFont * k, 0, Anchor::Middle, true, false, cut_number_text(e));
     }
 }
 
@@ -384,8 +471,21 @@ PageStack stack_page(const SheetBlocks& b, const PageContents& page, double top,
     s.legend = place(page.title_blocks, block_height(b.legend), b.gap);
     s.checks = place(checks, check_bars_height(k), b.gap);
     s.map = place(page.map_height > 0, page.map_height, 0);
-    s.list_head = place(true, block_height(b.hole_list_head), 0);
-    s.list = place(true, b.title.leading * static_cast<double>(page.list_rows), 0);
+    const double head = block_height(b.hole_list_head);
+    const double holes = b.list_leading * static_cast<double>(page.list_rows);
+    const double cuts = b.list_leading * static_cast<double>(page.cut_rows);
+    const bool hole_list = page.list_rows > 0 || page.cut_rows == 0;
+    if (page.side_by_side && hole_list && page.cut_rows > 0) {
+        s.list_head = s.cut_head = y;
+        s.list = s.cuts = y + head;
+        y += head + std::max(holes, cuts);
+    } else {
+        s.list_head = y;
+        s.list = y + head;
+        if (hole_list) y += head + holes + (page.cut_rows > 0 ? b.gap : 0);
+        s.cut_head = place(page.cut_rows > 0, head, 0);
+        s.cuts = place(page.cut_rows > 0, cuts, 0);
+    }
     s.bottom = y;
     return s;
 }
@@ -396,21 +496,82 @@ double sheet_content_width(const SheetBlocks& b, const Drawing& d) {
     const double k = d.per_inch;
     return std::max({b.wheel_size, block_width(b.title), block_width(b.legend),
                      block_width(b.findings) + 2 * kBoxPadding * k, check_bars_width(k),
-                     b.column_width});
+                     b.column_width, b.cut_column_width});
 }
+
+namespace {
+
+// How many columns of `width` a width takes, at least one.
+std::size_t columns_in(double room, double width, double k) {
+    const double pitch = width + kColumnGap * k;
+    return std::max<std::size_t>(1, static_cast<std::size_t>((room + kColumnGap * k) / pitch));
+}
+
+std::size_t rows_for(std::size_t items, std::size_t columns) {
+    return (items + columns - 1) / columns;
+}
+
+// Where the lists stand: the hole list beside the wheel, under the check
+// bars, when it fits there whole; then, under the legend, the hole list and
+// the cut list side by side in the fewest rows the width takes, or the one
+// under the other when it does not take one column of each.
+void place_lists(const SheetBlocks& b, double inner_width, double beside_room,
+                 double beside_height, SheetPlacement& s, double k) {
+    const std::size_t holes = b.hole_rows.size(), cuts = b.cut_rows.size();
+    s.list_beside = false;
+    if (beside_room >= b.column_width && beside_height > block_height(b.hole_list_head)) {
+        const std::size_t columns = columns_in(beside_room, b.column_width, k);
+        const auto rows = static_cast<std::size_t>(
+            (beside_height - block_height(b.hole_list_head)) / b.list_leading + 1e-9);
+        s.list_beside = holes > 0 && columns * rows >= holes;
+        if (s.list_beside) {
+            s.list_columns = columns;
+            s.list_rows = rows_for(holes, columns);
+        }
+    }
+    const double hole_pitch = b.column_width + kColumnGap * k;
+    const double cut_pitch = b.cut_column_width + kColumnGap * k;
+    const double room = inner_width + kColumnGap * k;
+    const std::size_t under = s.list_beside ? 0 : holes;
+    if (under == 0 || hole_pitch + cut_pitch <= room + 1e-9) {
+        for (std::size_t rows = 1;; ++rows) {
+            const std::size_t hc = under == 0 ? 0 : rows_for(under, rows);
+            const std::size_t cc = rows_for(cuts, rows);
+            const double width = static_cast<double>(hc) * hole_pitch +
+                                 static_cast<double>(cc) * cut_pitch;
+            if (width <= room + 1e-9 || (hc <= 1 && cc <= 1)) {
+                if (!s.list_beside) {
+                    s.list_columns = std::max<std::size_t>(hc, 1);
+                    s.list_rows = rows_for(under, s.list_columns);
+                }
+                s.cut_columns = std::max<std::size_t>(cc, 1);
+                s.cut_rows = rows_for(cuts, s.cut_columns);
+                s.side_by_side = true;
+                return;
+            }
+        }
+    }
+    s.list_columns = columns_in(inner_width, b.column_width, k);
+    s.list_rows = std::max<std::size_t>(1, rows_for(holes, s.list_columns));
+    s.cut_columns = columns_in(inner_width, b.cut_column_width, k);
+    s.cut_rows = rows_for(cuts, s.cut_columns);
+    s.side_by_side = false;
+}
+
+} // namespace
 
 SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double width) {
     const double k = d.per_inch;
     SheetPlacement s{};
     s.width = width;
     const double inner_width = s.width - 2 * b.margin;
-    const double pitch = b.column_width + kColumnGap * k;
-    s.list_columns =
-        std::max<std::size_t>(1, static_cast<std::size_t>((inner_width + kColumnGap * k) / pitch));
-    s.list_rows =
-        std::max<std::size_t>(1, (b.hole_rows.size() + s.list_columns - 1) / s.list_columns);
     const bool beside = inner_width - b.wheel_size >= check_bars_width(k) + b.gap;
-    const PageStack at = stack_page(b, {true, true, beside, 0, s.list_rows}, b.margin, k);
+    const double beside_room = beside ? inner_width - b.wheel_size - b.gap : 0;
+    const double beside_height = b.wheel_top + b.wheel_size - check_bars_height(k) - b.gap;
+    place_lists(b, inner_width, beside_room, beside_height, s, k);
+    const PageStack at = stack_page(
+        b, {true, true, beside, 0, s.list_beside ? 0 : s.list_rows, s.cut_rows, s.side_by_side},
+        b.margin, k);
     s.findings = {b.margin, at.findings};
     const double wheel_x = beside ? b.margin + b.wheel_size / 2 : s.width / 2;
     s.wheel_centre = {wheel_x, at.wheel + b.wheel_top + b.wheel_size / 2};
@@ -420,6 +581,15 @@ SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double wid
     s.legend = {b.margin, at.legend};
     s.list_head = {b.margin, at.list_head};
     s.list = {b.margin, at.list};
+    if (s.list_beside) {
+        s.list_head = {s.checks.x, s.checks.y + check_bars_height(k) + b.gap};
+        s.list = {s.list_head.x, s.list_head.y + block_height(b.hole_list_head)};
+    }
+    const double hole_band = s.list_beside ? 0
+                                           : static_cast<double>(s.list_columns) *
+                                                 (b.column_width + kColumnGap * k);
+    s.cut_head = {b.margin + (s.side_by_side ? hole_band : 0), at.cut_head};
+    s.cuts = {s.cut_head.x, at.cuts};
     s.height = at.bottom + b.margin;
     return s;
 }
@@ -439,5 +609,7 @@ void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetPlacement& s, const 
     draw_text_block(c, b.legend, s.legend);
     draw_check_bars(c, s.checks);
     draw_text_block(c, b.hole_list_head, s.list_head);
-    draw_hole_rows(c, b, 0, b.hole_rows.size(), s.list_rows, s.list);
+    draw_list_rows(c, b, b.hole_rows, b.column_width, 0, b.hole_rows.size(), s.list_rows, s.list);
+    draw_text_block(c, b.cut_list_head, s.cut_head);
+    draw_list_rows(c, b, b.cut_rows, b.cut_column_width, 0, b.cut_rows.size(), s.cut_rows, s.cuts);
 }

@@ -33,12 +33,25 @@ struct SheetBlocks {
     TextBlock legend;
     TextBlock hole_list_head;
     std::vector<std::string> hole_rows;
+    TextBlock cut_list_head;
+    std::vector<std::string> cut_rows; // in the order of Drawing::cut_list
+    double list_font, list_leading;    // of the lists' rows
     double wheel_size;   // side of the square the wheel and its labels take
     double wheel_top;    // room above it for the 0 mark
     double margin;       // round the sheet
     double gap;          // between blocks
     double column_width; // of the hole list
+    double cut_column_width;
 };
+
+// What a cut's row of the cut list says, each figure as printed.
+struct CutTexts {
+    std::string setting, dms, handwheel; // handwheel empty without a ratio
+    std::string offset;                  // "0.147", or with a cutter "0.147 + 0.063 = 0.210"
+    std::string dial;                    // the offset to set: x, or x + D/2 with a cutter
+    std::string from, to;                // y of the cut's ends from the table centre
+};
+CutTexts cut_texts(const Drawing& d, const CutEntry& c, int ratio);
 
 SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info);
 
@@ -60,25 +73,31 @@ void draw_wheel(Canvas& c, const Drawing& d, Point centre, const Box* shown = nu
 void draw_text_block(Canvas& c, const TextBlock& b, Point at);
 void draw_findings_box(Canvas& c, const TextBlock& b, Point at, double width);
 void draw_check_bars(Canvas& c, Point at);
-// Rows from `first`, `rows` to a column, across `columns` columns.
-void draw_hole_rows(Canvas& c, const SheetBlocks& b, std::size_t first, std::size_t count,
-                    std::size_t rows, Point at);
+// Rows of a list from `first`, `rows` to a column of `width`, across as
+// many columns as they take.
+void draw_list_rows(Canvas& c, const SheetBlocks& b, const std::vector<std::string>& list,
+                    double width, std::size_t first, std::size_t count, std::size_t rows, Point at);
+// The cuts' numbers, "C1", beside the middle of each cut on its web space's side.
+void draw_cut_numbers(Canvas& c, const Drawing& d, Point centre);
 
 // What a page holds, top to bottom: the findings, the wheel (with the check
-// bars beside it when there is room), the title block, the legend, the check
-// bars, the page map, the hole list's head and its rows.  A block the page
-// does not hold takes no room.
+// bars beside it when there is room, and the hole list under them when it
+// fits there), the title block, the legend, the check bars, the page map,
+// the hole list and the cut list, side by side when the width takes both.
+// A block the page does not hold takes no room.
 struct PageContents {
     bool title_blocks;     // findings, title, legend and check bars: not on a page of rows alone
     bool wheel;            // the wheel at full size
     bool checks_beside;    // the check bars stand beside the wheel, not under the legend
     double map_height;     // the page map's; 0 on a page without it
-    std::size_t list_rows; // of the hole list, in its first column
+    std::size_t list_rows; // of the hole list under the legend, in its first column; 0 for none
+    std::size_t cut_rows;  // of the cut list, in its first column; 0 for none
+    bool side_by_side;     // the cut list stands beside the hole list, not under it
 };
 
 // The top of each block, in sheet units from the top of the page.
 struct PageStack {
-    double findings, wheel, title, legend, checks, map, list_head, list;
+    double findings, wheel, title, legend, checks, map, list_head, list, cut_head, cuts;
     double bottom; // under the last row of the list
 };
 
@@ -90,8 +109,10 @@ PageStack stack_page(const SheetBlocks& b, const PageContents& page, double top,
 // Where each block of the whole sheet stands on one page, as the SVG has it.
 struct SheetPlacement {
     double width, height;
-    Point findings, wheel_centre, title, legend, checks, list_head, list;
-    std::size_t list_rows, list_columns;
+    Point findings, wheel_centre, title, legend, checks, list_head, list, cut_head, cuts;
+    std::size_t list_rows, list_columns, cut_rows, cut_columns;
+    bool list_beside;  // the hole list stands beside the wheel, under the check bars
+    bool side_by_side; // the cut list beside the hole list
 };
 
 SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d);

@@ -20,7 +20,31 @@ std::string dms_of_seconds(long long seconds) {
     return text;
 }
 
+std::string dms_short_of_seconds(long long seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld\u00b0%02lld'%02lld\"", seconds / kSecondsPerDegree,
+                  seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
 } // namespace
+
+std::string dms_short(double degrees) {
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 1e12) return "-";
+    const std::string text = dms_short_of_seconds(seconds_of(degrees));
+    return degrees < 0 && seconds_of(degrees) != 0 ? "-" + text : text;
+}
+
+std::string handwheel_short(double degrees, int ratio) {
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 1e12 || ratio <= 0) return "-";
+    const long long per_turn = 360 * kSecondsPerDegree;
+    const long long total = seconds_of(degrees) * ratio;
+    std::string text = std::to_string(total / per_turn);
+    text += "+";
+    text += dms_short_of_seconds((total % per_turn + ratio / 2) / ratio);
+    if (degrees < 0 && total != 0) return "-(" + text + ")";
+    return text;
+}
 
 std::string dms_text(double degrees) {
     if (!std::isfinite(degrees) || std::fabs(degrees) > 1e12) return "-";

@@ -13,3 +13,8 @@ std::string dms_text(double degrees);
 // dial reading rounded to the nearest second.  A
 // negative setting is the same count the other way: "-(1 turn + 3 deg 00' 00\")".
 std::string handwheel_text(double degrees, int ratio);
+
+// The same for the lists, where a row must be short: "53°07'59\"" and
+// "13+1°07'59\"" (turns + dial).
+std::string dms_short(double degrees);
+std::string handwheel_short(double degrees, int ratio);

@@ -9,7 +9,9 @@
 
 #include "demo_layout.h"
 #include "drawing.h"
+#include "draw/sheet.h"
 #include "draw/svg.h"
+#include "layout/report_format.h"
 #include "layout/solution.h"
 #include "report_capture.h"
 
@@ -31,6 +33,52 @@ std::string svg_of(const Drawing& d, int ratio) {
 double setting_of(Point p) {
     double a = std::atan2(p.x, p.y) * 180 / std::numbers::pi;
     return a < 0 ? a + 360 : a;
+}
+
+
+// Every listed cut, the drawing turned by its setting as the table turns it,
+// runs parallel to the mill's y axis at the listed offset between the listed
+// y positions; the +x edges come first by setting, then the -x edges.
+void expect_cut_list_machines(const Drawing& d, int ratio, const std::string& where) {
+    ASSERT_EQ(d.cut_list.size(), d.cuts.size()) << where;
+    std::vector<bool> listed(d.cuts.size(), false);
+    int sign_changes = 0;
+    for (std::size_t i = 0; i < d.cut_list.size(); ++i) {
+        const CutEntry& c = d.cut_list[i];
+        const CutTexts t = cut_texts(d, c, ratio);
+        EXPECT_EQ(c.number, static_cast<int>(i) + 1) << where;
+        ASSERT_LT(c.cut, d.cuts.size()) << where;
+        EXPECT_FALSE(listed[c.cut]) << where << " C" << c.number;
+        listed[c.cut] = true;
+        EXPECT_GE(c.setting, 0) << where;
+        EXPECT_LT(c.setting, 360) << where;
+        EXPECT_NEAR(std::stod(t.setting), c.setting, 0.0005) << where;
+        const Point a = turn_point(d.cuts[c.cut].a, -c.setting);
+        const Point b = turn_point(d.cuts[c.cut].b, -c.setting);
+        EXPECT_NEAR(std::atan2(b.x - a.x, b.y - a.y), 0, 1e-9) << where << " C" << c.number;
+        // "0.147", "-0.147"; with a cutter "0.147+0.063=0.210", "-(0.147+0.063)=-0.210".
+        const double x = d.cutter > 0 && !c.plus ? -std::stod(t.offset.substr(2))
+                                                 : std::stod(t.offset);
+        EXPECT_NEAR(a.x, x, 0.0005) << where << " C" << c.number << " " << t.offset;
+        EXPECT_NEAR(b.x, a.x, 1e-9) << where;
+        EXPECT_NEAR(a.y, std::stod(t.from), 0.0005) << where << " C" << c.number;
+        EXPECT_NEAR(b.y, std::stod(t.to), 0.0005) << where << " C" << c.number;
+        EXPECT_GT(b.y, a.y) << where;
+        // The spoke's centre line turned by the setting stands phi off the y
+        // axis: the setting is the spoke's angle less phi, or plus it.
+        const double spoke = 360.0 / d.section.layout.spokes * static_cast<double>(c.cut / 2);
+        const double expected = spoke + (c.plus ? -d.phi : d.phi);
+        EXPECT_NEAR(std::remainder(c.setting - expected, 360.0), 0, 0.05) << where;
+        if (i > 0) {
+            const CutEntry& before = d.cut_list[i - 1];
+            sign_changes += before.plus != c.plus;
+            if (before.plus == c.plus) {
+                EXPECT_GT(c.setting, before.setting) << where;
+            }
+            EXPECT_TRUE(before.plus || !c.plus) << where;
+        }
+    }
+    EXPECT_EQ(sign_changes, 1) << where;
 }
 
 struct DrawCase {
@@ -113,6 +161,26 @@ TEST_P(Geometry, LabelsClearTheHolesAndEachOther) {
         EXPECT_GT(l.radius, drawing.rim);
     EXPECT_GE(drawing.font, 0.06);
     EXPECT_GT(drawing.extent, drawing.labels[0].radius);
+}
+
+TEST_P(Geometry, CutListSettingsBringEachCutParallelToY) {
+    expect_cut_list_machines(drawing, 0, GetParam().name);
+    for (double cutter : {0.05, 0.125}) {
+        Drawing with;
+        std::string error;
+        if (!compute_drawing(section, cutter * drawing.per_inch, with, error)) continue;
+        expect_cut_list_machines(with, 90, GetParam().name + std::string(" cutter"));
+        for (const CutEntry& c : with.cut_list) {
+            const CutTexts t = cut_texts(with, c, 90);
+            EXPECT_NE(t.handwheel.find('+'), std::string::npos);
+            // The dial offset is x + D/2 for the +x edges and -(x + D/2) for
+            // the others, summed as printed.
+            const double x = std::stod(t.offset.substr(c.plus ? 0 : 2));
+            EXPECT_EQ(t.offset.rfind("-(", 0) == 0, !c.plus) << t.offset;
+            const double half = std::stod(printed_decimal(with.cutter / 2));
+            EXPECT_NEAR(std::stod(t.dial), (c.plus ? 1 : -1) * (x + half), 1e-9) << t.offset;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,6 +354,7 @@ TEST(NoteRotation, CutsDrawnAtTheSpokeEdge) {
         if (!compute_drawing(s, 0, d, error)) continue;
         ++noted;
         ASSERT_TRUE(d.phi_noted);
+        expect_cut_list_machines(d, 0, "noted " + std::to_string(i));
         // The holes stand at the printed figures, so the drawn rotation is the
         // spoke edge's for those: the NOTE's, to the printing's rounding.
         EXPECT_NEAR(d.phi, std::stod(s.noted_phi), 0.1) << i;

@@ -97,6 +97,27 @@ TEST(Pages, OnePageForTheDemoTilesForALargeWheel) {
     }
 }
 
+// The demonstration, with its cut list, on one page with the handwheel's
+// turns or with a cutter: the lists stand beside the wheel and in columns.
+TEST(Pages, DemoOnOnePageWithRatioOrCutter) {
+    const struct {
+        int ratio;
+        double cutter;
+    } cases[] = {{0, 0}, {90, 0}, {0, 0.125}, {40, 0}, {0, 0.0625}};
+    for (const Paper& paper : {kLetter, kA4}) {
+        for (const auto& c : cases) {
+            // A4 is narrower: the handwheel's column leaves no room beside the wheel.
+            if (paper.width < kLetter.width && c.ratio > 0) continue;
+            const Drawing demo = drawing_of(demo_inputs(), c.cutter);
+            const SheetBlocks b = sheet_blocks(demo, {"FLYWHEEL.OUT", "2026-12-22", c.ratio});
+            EXPECT_EQ(b.cut_rows.size(), 12u);
+            const PagePlan plan = plan_pages(b, demo, paper);
+            EXPECT_TRUE(plan.single) << paper.name << " " << c.ratio << " " << c.cutter;
+            EXPECT_TRUE(plan.whole.list_beside) << paper.name << " " << c.ratio;
+        }
+    }
+}
+
 // A canvas that keeps what the pages are made of: how they are begun and
 // ended, the tiles' views, and every text with the page it stands on.
 struct PageRecord {
@@ -282,6 +303,15 @@ TEST(Pages, DrawnAsPlannedEveryHoleRowOnce) {
                 EXPECT_LE(t.at.y, (paper.height - kPageMargin) * k) << t.text;
             }
             EXPECT_EQ(rows, blocks.hole_rows) << paper.name;
+            std::vector<std::string> cuts;
+            for (const PageRecord::Text& t : r.texts)
+                if (std::find(blocks.cut_rows.begin(), blocks.cut_rows.end(), t.text) !=
+                    blocks.cut_rows.end()) {
+                    cuts.push_back(t.text);
+                    EXPECT_LE(t.page, plan.info_pages) << t.text;
+                    EXPECT_LE(t.at.y, (paper.height - kPageMargin) * k) << t.text;
+                }
+            EXPECT_EQ(cuts, blocks.cut_rows) << paper.name;
         }
     }
 }
@@ -410,7 +440,8 @@ TEST(Pages, OnePageWheneverTheBlocksFit) {
                 if (plan.single) {
                     EXPECT_LE(plan.whole.height, paper.height + 1e-9) << spokes << " " << R2;
                     EXPECT_LE(sheet_content_width(b, d) + 2 * kPageMargin, paper.width + 1e-9);
-                    EXPECT_GE(plan.whole.list_columns, whole.list_columns);
+                    // Laid out on the page's width, the lists stand no taller.
+                    EXPECT_LE(plan.whole.height, whole.height + 1e-9) << spokes << " " << R2;
                 }
                 gained += plan.single && !sheet_fits;
             }
