@@ -16,11 +16,14 @@ run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpape
 # for the check scripts, chromium to render the drawing as a user sees it,
 # poppler's tools to measure the PDF pages, and groff to format the manual
 # pages, and Debian's packaging tools to build and check the package;
-# emscripten builds the web page and npm fetches the browser driver for its test.
+# emscripten builds the web page and npm fetches the browser driver for its test;
+# the cross compiler, qemu-user and the arm64 libedit and MPFR build and run
+# the 64-bit Arm check.
 # shellcheck disable=SC2034 # read by test.sh, which sources this file
 test_packages=("${run_packages[@]}" libgtest-dev libmpfr-dev tmux valgrind clang libclang-rt-dev
                python3 chromium poppler-utils groff-base
-               dpkg-dev debhelper lintian fakeroot git emscripten npm)
+               dpkg-dev debhelper lintian fakeroot git emscripten npm
+               g++-aarch64-linux-gnu qemu-user libedit-dev:arm64 libmpfr-dev:arm64)
 
 # True when the Debian package is installed, not merely known or half removed.
 installed() {
@@ -45,6 +48,13 @@ ensure_packages() {
         echo "  sudo apt-get install -y ${missing[*]}"
         exit 1
     fi
+    # A package for another processor (NAME:arm64) comes from that
+    # architecture's lists, which dpkg must be told to use first.
+    for p in "${missing[@]}"; do
+        if [[ $p == *:* ]] && ! dpkg --print-foreign-architectures | grep -qx "${p#*:}"; then
+            dpkg --add-architecture "${p#*:}"
+        fi
+    done
     # No questions from debconf: the scripts may run with no one at the keyboard.
     DEBIAN_FRONTEND=noninteractive apt-get update -q
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"

@@ -3,7 +3,8 @@
 # the release build with warnings as errors, the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets under
 # libFuzzer (clang), each replaying its corpus and then fuzzing for a fixed
-# time, and the core's tests with the software extended format.
+# time, the core's tests with the software extended format, and a cross
+# build for 64-bit Arm run under an emulator.
 include(ExternalProject)
 
 # A missing runtime is named here, not found as a link error a minute later.
@@ -93,3 +94,46 @@ add_test(NAME SoftExtended.model
          COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${soft_dir} -R ^ExtendedPrecisionModel$
                  --output-on-failure --no-tests=error)
 set_tests_properties(SoftExtended.unit SoftExtended.model PROPERTIES TIMEOUT 900 LABELS soft)
+
+# The same bytes on 64-bit Arm, whose long double is not the x87's: a cross
+# build (cmake/aarch64/) of the core's and the value display's unit tests and
+# of the calculator, run under qemu-user, and thousands of random layouts'
+# reports compared with this build's, byte for byte.
+find_package(Python3 COMPONENTS Interpreter)
+set(PYTHON3 ${Python3_EXECUTABLE})
+find_program(AARCH64_CXX aarch64-linux-gnu-g++)
+find_program(QEMU_AARCH64 qemu-aarch64)
+find_file(AARCH64_LIBEDIT libedit.pc PATHS /usr/lib/aarch64-linux-gnu/pkgconfig NO_DEFAULT_PATH)
+set(aarch64_dir ${PROJECT_BINARY_DIR}/aarch64)
+if(NOT AARCH64_CXX)
+  set(aarch64_missing AARCH64_CXX g++-aarch64-linux-gnu)
+elseif(NOT QEMU_AARCH64)
+  set(aarch64_missing QEMU_AARCH64 qemu-user)
+elseif(NOT PYTHON3)
+  set(aarch64_missing PYTHON3 python3)
+elseif(NOT AARCH64_LIBEDIT)
+  set(aarch64_missing AARCH64_LIBEDIT "libedit-dev:arm64, after dpkg --add-architecture arm64")
+endif()
+if(aarch64_missing)
+  flywheel_optional_test(Aarch64.unit aarch64 ${aarch64_missing})
+  flywheel_optional_test(Aarch64.reports aarch64 ${aarch64_missing})
+else()
+  ExternalProject_Add(aarch64
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/cmake/aarch64
+    BINARY_DIR ${aarch64_dir}
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/aarch64-linux-gnu.cmake
+               -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLYWHEEL_WERROR=${FLYWHEEL_WERROR}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  # The standard-stream tests fork, and qemu-user's child never runs here;
+  # they test pipes, not arithmetic, and run in the native suite.
+  add_test(NAME Aarch64.unit
+           COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${aarch64_dir} -L unit -E ^StandardStreams\\.
+                   --output-on-failure --no-tests=error)
+  # About two minutes of two cores under the emulator.
+  add_test(NAME Aarch64.reports
+           COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_reports.py
+                   $<TARGET_FILE:flywheel> "${QEMU_AARCH64} -L /usr/aarch64-linux-gnu ${aarch64_dir}/app/flywheel"
+                   4000 1)
+  set_tests_properties(Aarch64.unit Aarch64.reports PROPERTIES TIMEOUT 1200 LABELS aarch64)
+endif()
