@@ -157,14 +157,20 @@ std::string cut_row(const Drawing& d, const CutEntry& entry, int ratio) {
     return row;
 }
 
+// How far the cut as drawn may stand off the report's x and still be listed
+// at the report's figure: the holes are drawn at their printed sizes and
+// circles, three decimals each (0.188 for a 3/16 hole), which moves the
+// drawn tangent by up to about a thousandth.
+constexpr double kDrawnOffsetSlack = 0.002;
+
 // The x the cut list gives for a pair of edges: the report's (the NOTE's
 // where there is one), which the machinist has read in the title block,
-// unless the cut as drawn stands off it by more than its printing's rounding.
+// unless the cut as drawn stands off it by more than the printing explains.
 double listed_x(const Drawing& d, const CutEntry& c) {
     const std::string& x_text = d.phi_noted ? d.section.noted_x : d.section.printed.x;
     const double x = std::strtod(x_text.c_str(), nullptr);
     const double drawn = c.plus ? c.from.x : -c.from.x;
-    return std::fabs(drawn - x) <= 0.0005 ? x : drawn;
+    return std::fabs(drawn - x) <= kDrawnOffsetSlack * d.per_inch ? x : drawn;
 }
 
 double text_width(const std::string& s, double font) {

@@ -59,7 +59,9 @@ void expect_cut_list_machines(const Drawing& d, int ratio, const std::string& wh
         // "0.147", "-0.147"; with a cutter "0.147+0.063=0.210", "-(0.147+0.063)=-0.210".
         const double x = d.cutter > 0 && !c.plus ? -std::stod(t.offset.substr(2))
                                                  : std::stod(t.offset);
-        EXPECT_NEAR(a.x, x, 0.0005) << where << " C" << c.number << " " << t.offset;
+        // The listed offset is the report's x, which the cut drawn at the
+        // holes' printed sizes meets to the printing's rounding.
+        EXPECT_NEAR(a.x, x, 0.002 * d.per_inch) << where << " C" << c.number << " " << t.offset;
         EXPECT_NEAR(b.x, a.x, 1e-9) << where;
         EXPECT_NEAR(a.y, std::stod(t.from), 0.0005) << where << " C" << c.number;
         EXPECT_NEAR(b.y, std::stod(t.to), 0.0005) << where << " C" << c.number;
