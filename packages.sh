@@ -16,13 +16,15 @@ run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpape
 # for the check scripts, chromium to render the drawing as a user sees it,
 # poppler's tools to measure the PDF pages, and groff to format the manual
 # pages, and Debian's packaging tools to build and check the package;
-# emscripten builds the web page and npm fetches the browser driver for its test;
+# emscripten builds the web page and Node.js's npm fetches the browser driver
+# for its test (npm is named apart only where nodejs does not bring it: a
+# nodejs from elsewhere that includes npm conflicts with Debian's npm);
 # the cross compiler, qemu-user and the arm64 libedit and MPFR build and run
 # the 64-bit Arm check.
 # shellcheck disable=SC2034 # read by test.sh, which sources this file
 test_packages=("${run_packages[@]}" libgtest-dev libmpfr-dev tmux valgrind clang libclang-rt-dev
                python3 chromium poppler-utils groff-base
-               dpkg-dev debhelper lintian fakeroot git emscripten npm
+               dpkg-dev debhelper lintian fakeroot git emscripten nodejs
                g++-aarch64-linux-gnu qemu-user libedit-dev:arm64 libmpfr-dev:arm64)
 
 # True when the Debian package is installed, not merely known or half removed.
@@ -31,6 +33,11 @@ installed() {
     status=$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null) || return 1
     [[ $status == *"install ok installed"* ]]
 }
+
+# Debian's npm, when nodejs is Debian's own and so comes without it.
+if ! command -v npm >/dev/null 2>&1; then
+    test_packages+=(npm)
+fi
 
 # Installs what is missing of the named packages.  Only root can do that, so
 # anyone else is told the one line to run and the script stops there, rather
