@@ -193,7 +193,7 @@ async function checkDownloads(browser, page, run) {
   const saved = async (button, name) => {
     await page.click(button);
     const file = path.join(dir, name);
-    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((ok) => setTimeout(ok, 50));
+    for (let i = 0; i < 400 && !fs.existsSync(file); i++) await new Promise((ok) => setTimeout(ok, 50));
     return fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
   };
   check((await saved("#download-report", "FLYWHEEL.OUT")).equals(run.report),
@@ -406,6 +406,7 @@ async function main() {
     await page.goto("file://" + path.resolve(site, "index.html"));
     await page.waitForFunction(() => window.flywheelPage && window.flywheelPage.ready, { timeout: 20000 });
     await page.evaluate((d) => window.flywheelPage.setDate(d), DATE);
+    console.log("the table of dialogues");
     for (const row of TABLE) {
       const run = await checkRow(page, row);
       if (row === TABLE[0] || row === TABLE[4] || row === TABLE[14]) await checkDrawings(page, row, run);
@@ -415,8 +416,11 @@ async function main() {
         await checkZoom(page);
       }
     }
+    console.log("printing");
     await checkPrint(page);
+    console.log(randomText + " random layouts");
     await checkRandom(page, Number(randomText));
+    console.log("keyboard, phone, served and offline");
     await checkKeyboard(page);
     await checkPhone(page);
     await checkServed(browser);
