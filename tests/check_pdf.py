@@ -290,6 +290,8 @@ def check_bounds(flywheel, draw, pdfinfo, work):
     check(r.returncode == 1 and m is not None and int(m.group(1)) > 200,
           "an 80-in wheel: refused with the page count, got %d %r" % (r.returncode, msg))
     check(sorted(os.listdir(d)) == ["FLYWHEEL.OUT"], "an 80-in wheel: no file left")
+    if os.environ.get("FLYWHEEL_SANITIZED"):
+        return  # a sanitized program cannot start under an address-space limit
     for answers in (b"\n\n\n\n\n\n29.4\n", b"2\n\n\n\n\n\n89.4\n", b"360\n500\n990\n1\n1\n\n0.2\n"):
         run([flywheel], d, answers)
         for extra in ([], ["--nearest"]):
