@@ -25,10 +25,11 @@ self.addEventListener("fetch", function (event) {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(caches.open(CACHE).then(function (cache) {
     return cache.match(request, { ignoreSearch: true }).then(function (cached) {
+      // Offline, the refresh fails quietly and the cached copy stands.
       var fresh = fetch(request).then(function (response) {
         if (response.ok) cache.put(request, response.clone());
         return response;
-      });
+      }).catch(function () { return cached || Response.error(); });
       return cached || fresh;
     });
   }));
