@@ -26,7 +26,8 @@ lintian --fail-on error,warning "$work/src/flywheel_${version}_"*.changes >"$wor
 # Installed into a scratch root: the same report as the build tree's.
 dpkg -x "$deb" "$work/root"
 for f in usr/bin/flywheel usr/bin/flywheel-draw usr/share/man/man1/flywheel.1.gz \
-         usr/share/bash-completion/completions/flywheel-draw usr/share/doc/flywheel/copyright; do
+         usr/share/bash-completion/completions/flywheel-draw usr/share/doc/flywheel/copyright \
+         usr/share/flywheel/web/index.html usr/share/flywheel/web/flywheel.js; do
     [ -e "$work/root/$f" ] || fail "the package lacks /$f"
 done
 mkdir "$work/installed" "$work/built"
@@ -44,4 +45,7 @@ cmp -s "$work/installed/FLYWHEEL.OUT" "$work/built/FLYWHEEL.OUT" ||
 "$source_dir/tools/dist.sh" "$work/dist2" >/dev/null
 diff -r "$work/dist1" "$work/dist2" || fail "two release folders of one commit differ"
 (cd "$work/dist1" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS"
+for f in "flywheel-$version.tar.gz" "flywheel-web-$version.tar.gz" "flywheel_${version}_$(dpkg --print-architecture).deb"; do
+    [ -f "$work/dist1/$f" ] || fail "the release folder lacks $f"
+done
 echo "package $version: ok"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes the release folder: the Debian package, the source as a tarball and
-# a SHA256SUMS file, every byte fixed by the commit they are made from, so
+# Makes the release folder: the Debian package, the source and the web page
+# as tarballs and a SHA256SUMS file, every byte fixed by the commit they are made from, so
 # that two runs on the same commit give the same files.
 #
 #     tools/dist.sh [OUTPUT_DIR]       (default: build/dist/release)
@@ -35,6 +35,14 @@ tar -xzf "$out/$name.tar.gz" -C "$work/src"
     exit 1
 }
 cp "$work/src/flywheel_${version}_"*.deb "$out/"
+
+# The web page as the package installs it, for a static host.
+site="$work/src/$name/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/web/site"
+[ -f "$site/index.html" ] || { echo "dist: the package build made no web page" >&2; exit 1; }
+mkdir -p "$work/web"
+cp -r "$site" "$work/web/flywheel-web-$version"
+tar --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+    -C "$work/web" -cf - "flywheel-web-$version" | gzip -n -9 >"$out/flywheel-web-$version.tar.gz"
 
 (cd "$out" && sha256sum -- * >SHA256SUMS)
 echo "dist: $out"
