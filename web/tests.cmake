@@ -20,6 +20,6 @@ else()
   flywheel_optional_test(WebPage browser NODE nodejs
     ${CMAKE_COMMAND} -E env CHROMIUM=${CHROMIUM}
     bash ${CMAKE_CURRENT_SOURCE_DIR}/page_test.sh ${NPM} ${NODE} ${PROJECT_BINARY_DIR}/web
-    ${FLYWHEEL_SITE} $<TARGET_FILE:flywheel> $<TARGET_FILE:flywheel-draw> 300)
+    ${FLYWHEEL_SITE} $<TARGET_FILE:flywheel> $<TARGET_FILE:flywheel-draw> 1000)
   set_tests_properties(WebPage PROPERTIES TIMEOUT 600)
 endif()
