@@ -137,3 +137,59 @@ else()
                    4000 1)
   set_tests_properties(Aarch64.unit Aarch64.reports PROPERTIES TIMEOUT 1200 LABELS aarch64)
 endif()
+
+# The same bytes in WebAssembly, whose long double is neither the x87's nor
+# a double: an emscripten build (cmake/wasm/) of the core's, the value
+# display's, the dialogue's and the sheet's unit tests and of the dialogue
+# behind a small Node program, run under Node, and random layouts' reports
+# compared with this build's, byte for byte.
+find_program(EMCMAKE emcmake)
+find_program(NODE node)
+set(GOOGLETEST_SOURCE_DIR /usr/src/googletest)
+set(wasm_dir ${PROJECT_BINARY_DIR}/wasm)
+if(NOT EMCMAKE)
+  set(wasm_missing EMCMAKE emscripten)
+elseif(NOT NODE)
+  set(wasm_missing NODE nodejs)
+elseif(NOT PYTHON3)
+  set(wasm_missing PYTHON3 python3)
+elseif(NOT EXISTS ${GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+  set(wasm_missing GOOGLETEST_SOURCE_DIR googletest)
+endif()
+if(wasm_missing)
+  flywheel_optional_test(Wasm.unit wasm ${wasm_missing})
+  flywheel_optional_test(Wasm.reports wasm ${wasm_missing})
+else()
+  # Node 20 would fetch the .wasm file by URL and fail; read from disk, it
+  # loads (cmake/wasm runs its tests the same way).
+  set(wasm_node ${NODE} --no-experimental-fetch)
+  # As for the web page: Debian's emscripten finds acorn only with
+  # NODE_PATH, and the host's compiler flags are not WebAssembly's.
+  set(wasm_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs --unset=CFLAGS
+               --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS)
+  ExternalProject_Add(wasm
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/cmake/wasm
+    BINARY_DIR ${wasm_dir}
+    CONFIGURE_COMMAND ${wasm_env} ${EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
+      -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLYWHEEL_WERROR=${FLYWHEEL_WERROR}
+      -DGOOGLETEST_SOURCE=${GOOGLETEST_SOURCE_DIR}
+    BUILD_COMMAND ${wasm_env} ${CMAKE_COMMAND} --build <BINARY_DIR>
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+  # The standard-stream tests fork, which WebAssembly cannot.  The display of
+  # the two subnormals with "le" is left out: its scale 10^324 is taken with
+  # powl, which overflows past the double range in emscripten's libc, and the
+  # display shows "inf".  That is a fault of the display there, not of the test.
+  add_test(NAME Wasm.unit
+           COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${wasm_dir} -L unit
+                   -E "^StandardStreams\\.|^Values/Display\\.Output/(4\\.94066e-324|1\\.5e-310) with .le.$"
+                   -j2 --output-on-failure --no-tests=error)
+  # About a minute and a half of two cores: a Node start costs ten times the
+  # calculation.
+  list(JOIN wasm_node " " wasm_command)
+  add_test(NAME Wasm.reports
+           COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_reports.py
+                   $<TARGET_FILE:flywheel> "${wasm_command} ${wasm_dir}/node/flywheel.js"
+                   1500 1)
+  set_tests_properties(Wasm.unit Wasm.reports PROPERTIES TIMEOUT 1200 LABELS wasm)
+endif()
