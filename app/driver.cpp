@@ -135,22 +135,12 @@ void to_report_file(void* file, const char* text, std::size_t length) {
     text_write(*static_cast<TextFile*>(file), text, length);
 }
 
-// The findings on the console, after the last question: each solution that
-// has any, under its name.
+// The findings on the console, after the last question.
 void show_findings(const DriverEnv& env, const Solutions& found) {
-    if (found.exact_findings.count == 0 && found.nearest_findings.count == 0) return;
+    const std::string text = findings_text(found, env.unit);
+    if (text.empty()) return;
     std::fputc('\n', env.io->out);
-    const struct {
-        const char* name;
-        const Findings& findings;
-    } solutions[] = {{"Exact solution:", found.exact_findings},
-                     {"Nearest integral angle solution:", found.nearest_findings}};
-    for (const auto& s : solutions) {
-        if (s.findings.count == 0) continue;
-        say(env, s.name);
-        for (int i = 0; i < s.findings.count; ++i)
-            say(env, finding_text(s.findings.items[i], env.unit).c_str());
-    }
+    std::fputs(text.c_str(), env.io->out);
 }
 
 // The reason, on standard error, as a Unix tool gives it.  The console line
@@ -162,6 +152,22 @@ void say_why(const DriverEnv& env, int error) {
 }
 
 } // namespace
+
+std::string findings_text(const Solutions& found, LengthUnit unit) {
+    const struct {
+        const char* name;
+        const Findings& findings;
+    } solutions[] = {{"Exact solution:", found.exact_findings},
+                     {"Nearest integral angle solution:", found.nearest_findings}};
+    std::string text;
+    for (const auto& s : solutions) {
+        if (s.findings.count == 0) continue;
+        text += std::string(s.name) + "\n";
+        for (int i = 0; i < s.findings.count; ++i)
+            text += finding_text(s.findings.items[i], unit) + "\n";
+    }
+    return text;
+}
 
 int run_flywheel(DriverEnv& env) {
     std::FILE* out = env.io->out;

@@ -4,8 +4,11 @@
 // lines.
 #pragma once
 
+#include <string>
+
 #include "layout/exit_status.h"
 #include "layout/record.h"
+#include "layout/solution.h"
 #include "layout/units.h"
 #include "prompt/vin.h"
 
@@ -20,6 +23,10 @@ struct DriverEnv {
     void (*writing_report)(bool started) = nullptr;
     std::FILE* errors = stderr; // where the reason for a failed report goes
 };
+
+// The findings as the console shows them after the last question: each
+// solution that has any, under its name, a line each; empty when none.
+std::string findings_text(const Solutions& found, LengthUnit unit);
 
 // One whole run; returns the exit status.
 int run_flywheel(DriverEnv& env);

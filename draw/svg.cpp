@@ -192,19 +192,7 @@ bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
     std::fprintf(out, "<rect width=\"%.3f\" height=\"%.3f\" fill=\"#fff\"/>\n", placed.width,
                  placed.height);
     // One sheet: no pages, no views.
-    Canvas c{.context = &s,
-             .unit = &unit_info(d.section.unit),
-             .line = svg_line,
-             .circle = svg_circle,
-             .disc = svg_disc,
-             .outline = svg_outline,
-             .rect = svg_rect,
-             .text = svg_text,
-             .group = svg_group,
-             .begin_page = nullptr,
-             .end_page = nullptr,
-             .begin_view = nullptr,
-             .end_view = nullptr};
+    Canvas c = svg_element_canvas(s, unit_info(d.section.unit));
     draw_sheet(c, blocks, placed, d);
     std::fputs("</svg>\n", out);
     return std::fflush(out) == 0 && !std::ferror(out);

@@ -116,25 +116,6 @@ std::string file_bytes(const char* path) {
     return bytes;
 }
 
-// The findings as the console shows them: each solution that has any,
-// under its name.
-std::string findings_text(const FlywheelLayout& answered, LengthUnit unit) {
-    const Solutions found = solve_layout(answered, unit);
-    std::string text;
-    const struct {
-        const char* name;
-        const Findings& findings;
-    } solutions[] = {{"Exact solution:", found.exact_findings},
-                     {"Nearest integral angle solution:", found.nearest_findings}};
-    for (const auto& s : solutions) {
-        if (s.findings.count == 0) continue;
-        text += std::string(s.name) + "\n";
-        for (int i = 0; i < s.findings.count; ++i)
-            text += finding_text(s.findings.items[i], unit) + "\n";
-    }
-    return text;
-}
-
 // "label [default unit] ? " taken apart.
 WebQuestion question_parts(const std::string& q) {
     WebQuestion parts;
@@ -248,7 +229,7 @@ WebRun web_run(const WebAnswers& answers, const char* report_path) {
     std::fclose(feeder.console.file);
     std::free(feeder.console.data);
     run.report = file_bytes(report_path);
-    if (!run.report.empty()) run.findings = findings_text(answered, answers.unit);
+    if (!run.report.empty()) run.findings = findings_text(solve_layout(answered, answers.unit), answers.unit);
     return run;
 }
 
