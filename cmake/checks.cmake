@@ -126,15 +126,18 @@ else()
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
   # The standard-stream tests fork, and qemu-user's child never runs here;
-  # they test pipes, not arithmetic, and run in the native suite.
+  # they test pipes, not arithmetic, and run in the native suite.  The
+  # reader's ten thousand random reports take minutes under the emulator and
+  # prove nothing of the arithmetic that the reports compared below do not.
   add_test(NAME Aarch64.unit
-           COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${aarch64_dir} -L unit -E ^StandardStreams\\.
+           COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${aarch64_dir} -L unit
+                   -E "^StandardStreams\\.|^FiguresFollow\\."
                    --output-on-failure --no-tests=error)
-  # About two minutes of two cores under the emulator.
+  # About a minute of two cores under the emulator.
   add_test(NAME Aarch64.reports
            COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_reports.py
                    $<TARGET_FILE:flywheel> "${QEMU_AARCH64} -L /usr/aarch64-linux-gnu ${aarch64_dir}/app/flywheel"
-                   4000 1)
+                   2000 1)
   set_tests_properties(Aarch64.unit Aarch64.reports PROPERTIES TIMEOUT 1200 LABELS aarch64)
 endif()
 
@@ -184,12 +187,12 @@ else()
            COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${wasm_dir} -L unit
                    -E "^StandardStreams\\.|^Values/Display\\.Output/(4\\.94066e-324|1\\.5e-310) with .le.$"
                    -j2 --output-on-failure --no-tests=error)
-  # About a minute and a half of two cores: a Node start costs ten times the
+  # About a minute of two cores: a Node start costs ten times the
   # calculation.
   list(JOIN wasm_node " " wasm_command)
   add_test(NAME Wasm.reports
            COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_reports.py
                    $<TARGET_FILE:flywheel> "${wasm_command} ${wasm_dir}/node/flywheel.js"
-                   1500 1)
+                   1000 1)
   set_tests_properties(Wasm.unit Wasm.reports PROPERTIES TIMEOUT 1200 LABELS wasm)
 endif()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Debian package as a machinist gets it: built from the last commit the
+# The Debian package as a machinist gets it: the release folder made twice
+# from the last commit and compared byte for byte; its package, built the
 # Debian way, clean under lintian, unpacked into a scratch root, and both
-# programs run from there on the demonstration; then the release folder made
-# twice and compared byte for byte.
+# programs run from there on the demonstration.
 set -euo pipefail
 source_dir=$1 flywheel=$2
 
@@ -13,11 +13,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 version=$(sed -n 's/^project(flywheel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 
+# The release folder, twice: the same bytes.  The first run keeps its source
+# and binary packages, which lintian checks and the rest of the test installs.
+FLYWHEEL_DIST_KEEP="$work/src" "$source_dir/tools/dist.sh" "$work/dist1" >/dev/null ||
+    fail "the first release folder"
+"$source_dir/tools/dist.sh" "$work/dist2" >/dev/null || fail "the second release folder"
+diff -r "$work/dist1" "$work/dist2" || fail "two release folders of one commit differ"
+(cd "$work/dist1" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS"
+for f in "flywheel-$version.tar.gz" "flywheel-web-$version.tar.gz" "flywheel_${version}_$(dpkg --print-architecture).deb"; do
+    [ -f "$work/dist1/$f" ] || fail "the release folder lacks $f"
+done
+
 # Source and binary packages, and lintian on both.
-mkdir -p "$work/src"
-git -C "$source_dir" archive --format=tar --prefix="flywheel-$version/" HEAD | tar -x -C "$work/src"
-(cd "$work/src/flywheel-$version" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
-    { cat "$work/build.log"; fail "dpkg-buildpackage"; }
 deb="$work/src/flywheel_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb"
 lintian --fail-on error,warning "$work/src/flywheel_${version}_"*.changes >"$work/lintian.log" 2>&1 ||
@@ -40,12 +47,4 @@ cmp -s "$work/installed/FLYWHEEL.OUT" "$work/built/FLYWHEEL.OUT" ||
 [ "$("$work/root/usr/bin/flywheel" --version | head -1)" = "flywheel $version" ] ||
     fail "the installed version"
 
-# The release folder, twice: the same bytes.
-"$source_dir/tools/dist.sh" "$work/dist1" >/dev/null
-"$source_dir/tools/dist.sh" "$work/dist2" >/dev/null
-diff -r "$work/dist1" "$work/dist2" || fail "two release folders of one commit differ"
-(cd "$work/dist1" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS"
-for f in "flywheel-$version.tar.gz" "flywheel-web-$version.tar.gz" "flywheel_${version}_$(dpkg --print-architecture).deb"; do
-    [ -f "$work/dist1/$f" ] || fail "the release folder lacks $f"
-done
 echo "package $version: ok"

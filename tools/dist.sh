@@ -29,12 +29,18 @@ git archive --format=tar --prefix="$name/" HEAD | gzip -n -9 >"$out/$name.tar.gz
 # The package, built the Debian way from that same source.
 mkdir -p "$work/src"
 tar -xzf "$out/$name.tar.gz" -C "$work/src"
-(cd "$work/src/$name" && dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) || {
+(cd "$work/src/$name" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) || {
     cat "$work/build.log" >&2
     echo "dist: the package did not build" >&2
     exit 1
 }
 cp "$work/src/flywheel_${version}_"*.deb "$out/"
+# The source and binary packages with their .changes, for a caller that
+# checks them (FLYWHEEL_DIST_KEEP names where they go).
+if [ -n "${FLYWHEEL_DIST_KEEP:-}" ]; then
+    mkdir -p "$FLYWHEEL_DIST_KEEP"
+    cp "$work/src/flywheel_${version}"* "$work/src/flywheel-dbgsym_${version}"* "$FLYWHEEL_DIST_KEEP/"
+fi
 
 # The web page as the package installs it, for a static host.
 site="$work/src/$name/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/web/site"
