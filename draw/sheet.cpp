@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "table_language.h"
 #include "layout/record.h"
@@ -81,7 +83,88 @@ std::string dial_offset_line(const Drawing& d, const std::string& x_text) {
            x_text + " + " + half + " = " + printed_decimal(static_cast<double>(sum) / 1000) + in;
 }
 
-std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
+// Both lists' settings on the dividing head's plates, when it has some.
+struct PlateLists {
+    PlateSettings holes, cuts;
+};
+
+bool on_plates(const SheetInfo& info) {
+    return !info.plates.circles.empty() && info.ratio > 0;
+}
+
+// A setting as a whole number of 1/(1000 S) degree, S the spoke count: the
+// spoke pitch and every printed figure are whole numbers of it, so a setting
+// built of them (an inner hole's (2k + 1) 180/S, an outer hole's pitch plus
+// the printed theta2, a cut's pitch less the printed phi) is held exactly.
+// Any other, and any that would not print as its row does, is its printed
+// thousandths.
+long long exact_setting(double setting, const std::string& printed, long long per_degree) {
+    constexpr double kSlack = 1e-7; // degrees: far below a thousandth, far above the rounding
+    const double scaled = setting * static_cast<double>(per_degree);
+    if (std::isfinite(scaled) && std::fabs(scaled) < 1e12) {
+        const long long units = std::llround(scaled);
+        const double back = static_cast<double>(units) / static_cast<double>(per_degree);
+        if (std::fabs(back - setting) <= kSlack && printed_decimal(back) == printed) return units;
+    }
+    return std::llround(std::strtod(printed.c_str(), nullptr) * 1000) * (per_degree / 1000);
+}
+
+PlateLists plate_lists(const Drawing& d, const SheetInfo& info) {
+    PlateLists lists;
+    if (!on_plates(info)) return lists;
+    ExactSettings holes, cuts;
+    holes.per_degree = cuts.per_degree = 1000LL * d.section.layout.spokes;
+    for (const Hole& h : d.holes)
+        holes.units.push_back(exact_setting(h.setting, h.setting_text, holes.per_degree));
+    for (const CutEntry& c : d.cut_list)
+        cuts.units.push_back(exact_setting(c.setting, printed_decimal(c.setting), cuts.per_degree));
+    lists.holes = index_on_plates(holes, info.ratio, info.plates);
+    lists.cuts = index_on_plates(cuts, info.ratio, info.plates);
+    return lists;
+}
+
+// A line cut at its last space before `width` characters; a continued line
+// is indented.
+std::vector<std::string> wrapped_line(const std::string& line, std::size_t width) {
+    std::vector<std::string> out;
+    std::string rest = line;
+    while (rest.size() > width) {
+        const std::size_t space = rest.rfind(' ', width);
+        if (space == std::string::npos || space <= 4) break;
+        out.push_back(rest.substr(0, space));
+        std::string next = "    ";
+        next += rest.substr(space + 1);
+        rest = next;
+    }
+    out.push_back(rest);
+    return out;
+}
+
+// The dividing head's lines of the title block: the plates, the circle each
+// list is indexed on, and the largest error of the sheet.
+std::vector<std::string> plate_lines(const SheetInfo& info, const PlateLists& lists) {
+    std::string head = "Dividing head ";
+    head += std::to_string(info.ratio) + ":1 with " + info.plates.name + ":";
+    for (const auto& [list, what] : {std::pair{&lists.holes, " holes"}, std::pair{&lists.cuts, " cuts"}}) {
+        if (list->circle == 0) continue;
+        if (head.back() != ':') head += ',';
+        head += what;
+        head += " on the ";
+        head += std::to_string(list->circle) + " circle";
+    }
+    std::vector<std::string> lines = wrapped_line(head, kLongestLine);
+    const long long worst = std::max(lists.holes.worst_tenths, lists.cuts.worst_tenths);
+    if (lists.holes.exact && lists.cuts.exact)
+        lines.push_back("Every setting is exact on its circle.");
+    else
+        lines.push_back(std::string("Largest error ") + (worst == 0 ? "<0.1\"" : seconds_text(worst)) +
+                        " of arc at the table; a setting listed without an error is exact.");
+    lines.push_back("Crank forward only: each move counts from the row before, the first from 0.");
+    return lines;
+}
+
+std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info,
+                                     const PlateLists& plates) {
     const PrintedValues& v = d.section.printed;
     const std::string in = std::string(" ") + unit_name(d.section.unit);
     // A NOTE's rotation and offset are the ones to cut with; the search's
@@ -92,7 +175,7 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
     std::string phi_line = "phi " + phi_text + " deg (";
     if (d.phi_noted) phi_line += "the NOTE's; the search gave " + v.phi + ") (";
     phi_line += dms_text(phi) + ")";
-    if (info.ratio > 0)
+    if (info.ratio > 0 && !on_plates(info))
         phi_line +=
             " = " + handwheel_text(phi, info.ratio) + " at " + std::to_string(info.ratio) + ":1";
     std::vector<std::string> lines = {
@@ -116,6 +199,10 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info) {
     lines.push_back("Spoke widths " + v.inner_spoke_width + in + " (inner), " +
                     v.outer_spoke_width + in + " (outer)    outer pair " + v.outer_pair_angle +
                     " deg    W " + v.W + in);
+    if (on_plates(info)) {
+        const std::vector<std::string> more = plate_lines(info, plates);
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
     lines.push_back(
         "Table settings in degrees count clockwise from the spoke centre line marked 0.");
     lines.push_back(std::string("Print at actual size (100 %): both bars must measure ") +
@@ -143,6 +230,47 @@ std::string hole_row(const Hole& h, int ratio) {
                   h.inner ? "in" : "out", h.setting_text.c_str(), dms_short(setting).c_str());
     std::string row = text;
     if (ratio > 0) row += " " + handwheel_short(setting, ratio);
+    return row;
+}
+
+// A setting's columns on the dividing head: its position, the move from the
+// row before, and its error when it is not exact.
+std::string plate_columns(const PlateSettings& plates, std::size_t i) {
+    if (i >= plates.positions.size()) return "";
+    const PlatePosition& p = plates.positions[i];
+    std::string text = "  ";
+    text += plate_position_text(p, plates.circle) + "  " + plate_move_text(p);
+    return text;
+}
+
+std::string plate_error_column(const PlateSettings& plates, std::size_t i) {
+    if (i >= plates.positions.size() || plates.positions[i].error == 0) return "";
+    std::string text = "  ";
+    text += plate_error_text(plates.positions[i]);
+    return text;
+}
+
+// On the dividing head the rotary table's readings (degrees, minutes and
+// seconds, the handwheel) give way to the plate's, which a row must find
+// room for on the narrowest page.
+std::string plate_hole_row(const Hole& h, const PlateSettings& plates, std::size_t i) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%-3s %-3s %7s", hole_number_text(h).c_str(),
+                  h.inner ? "in" : "out", h.setting_text.c_str());
+    std::string row = text;
+    row += plate_columns(plates, i) + plate_error_column(plates, i);
+    return row;
+}
+
+std::string plate_cut_row(const Drawing& d, const CutEntry& entry, const PlateSettings& plates,
+                          std::size_t i) {
+    const CutTexts t = cut_texts(d, entry, 0);
+    char text[256];
+    std::snprintf(text, sizeof text, "%-4s %8s", cut_number_text(entry).c_str(),
+                  t.setting.c_str());
+    std::string row = text;
+    row += plate_columns(plates, i) + "  " + t.offset + "  " + t.from + "  " + t.to +
+           plate_error_column(plates, i);
     return row;
 }
 
@@ -290,7 +418,8 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     const double k = d.per_inch;
     SheetBlocks b{};
     if (!d.section.findings.empty()) b.findings = text_block(wrapped(d.section.findings), k, false);
-    b.title = text_block(title_lines(d, info), k, true);
+    const PlateLists plates = plate_lists(d, info);
+    b.title = text_block(title_lines(d, info, plates), k, true);
     b.legend = text_block(legend_lines(d), k, false);
     b.list_font = kListFont * k;
     b.list_leading = kListFont * kListLeading * k;
@@ -298,22 +427,33 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     // handwheel's column is its turns and dial reading at the worm ratio.
     std::string turns;
     if (info.ratio > 0) turns = "  turns " + std::to_string(info.ratio) + ":1";
+    const bool plate = on_plates(info);
+    std::string readings = "  D M S";
+    readings += turns;
+    if (plate) {
+        readings = "  crank ";
+        readings += std::to_string(info.ratio) + ":1  move";
+    }
     b.hole_list_head = {{"Holes in machining order",
-                         "No. Circle Setting  D M S" + turns},
+                         "No. Circle Setting" + readings +
+                             (plates.holes.exact ? "" : "  error")},
                         b.list_font, b.list_leading, {true, false}};
     b.column_width = block_width(b.hole_list_head);
-    for (const Hole& h : d.holes) {
-        b.hole_rows.push_back(hole_row(h, info.ratio));
+    for (std::size_t i = 0; i < d.holes.size(); ++i) {
+        const Hole& h = d.holes[i];
+        b.hole_rows.push_back(plate ? plate_hole_row(h, plates.holes, i) : hole_row(h, info.ratio));
         b.column_width = std::max(b.column_width, text_width(b.hole_rows.back(), b.list_font));
     }
-    std::string cut_head = "Cut   Setting  D M S" + turns + "  x";
+    std::string cut_head = "Cut   Setting" + readings + "  x";
     if (d.cutter > 0) cut_head += "+D/2=dial";
     cut_head += "  y start  y end";
+    if (!plates.cuts.exact) cut_head += "  error";
     b.cut_list_head = {{"Cuts (spoke edges): table setting, offset, ends", cut_head},
                        b.list_font, b.list_leading, {true, false}};
     b.cut_column_width = block_width(b.cut_list_head);
-    for (const CutEntry& c : d.cut_list) {
-        b.cut_rows.push_back(cut_row(d, c, info.ratio));
+    for (std::size_t i = 0; i < d.cut_list.size(); ++i) {
+        const CutEntry& c = d.cut_list[i];
+        b.cut_rows.push_back(plate ? plate_cut_row(d, c, plates.cuts, i) : cut_row(d, c, info.ratio));
         b.cut_column_width =
             std::max(b.cut_column_width, text_width(b.cut_rows.back(), b.list_font));
     }

@@ -10,6 +10,7 @@
 #include "canvas.h"
 #include "cull.h"
 #include "drawing.h"
+#include "index_plate.h"
 #include "layout/units.h"
 
 // What the title block tells beyond the report.
@@ -17,6 +18,10 @@ struct SheetInfo {
     std::string report_name;
     std::string date;
     int ratio = 0; // the table's worm ratio; 0 when not given
+    // A dividing head's index plates: with circles, the lists give every
+    // setting as crank turns and holes at `ratio` instead of the rotary
+    // table's readings.
+    PlateSet plates = {};
 };
 
 // A block of text lines.

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Settings on a dividing head: whole crank turns plus a number of holes on
+// one hole circle of its index plates.  A turn of the crank moves the table
+// 360/ratio degrees, a hole 360/(ratio * holes in the circle), so most
+// settings land only near a hole; the error of each position is kept as an
+// exact fraction, so that a setting that is exact reads as exact.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The hole circles of a set of index plates, each once, fewest holes first.
+struct PlateSet {
+    std::string name; // "Brown & Sharpe plates", or "plates of 18, 27, 63 holes"
+    std::vector<int> circles;
+};
+
+// A circle of more holes than this is no index plate's.
+inline constexpr int kMostPlateHoles = 1000;
+// A list of one's own holds at most this many circles.
+inline constexpr std::size_t kMostPlateCircles = 32;
+
+// "bs", "cincinnati", or hole counts separated by commas ("18,27,63"); the
+// message when the text is none of these, empty when `set` is read.
+std::string read_plate_set(const std::string& text, PlateSet& set);
+
+// Table settings held exactly, in whole units of 1/per_degree of a degree.
+// With a denominator of 1000 times the spoke count, both the spoke pitch
+// and every figure the report prints to three decimals are whole units.
+struct ExactSettings {
+    long long per_degree = 1000;
+    std::vector<long long> units;
+};
+
+// One setting on a circle, counted from the spoke centre line.
+struct PlatePosition {
+    long long turns, holes;           // the position: turns * circle + holes from 0
+    long long move_turns, move_holes; // from the previous setting (the first: from 0)
+    // The position less the setting, in degrees, is error / (per_degree *
+    // ratio * circle): 0 when exact.
+    long long error;
+    long long tenths; // the error in tenths of a second of arc, rounded
+};
+
+// A list's settings on the one circle of the set that indexes them best.
+struct PlateSettings {
+    int circle = 0;                       // holes; 0 when the list is empty
+    std::vector<PlatePosition> positions; // in the list's order
+    long long worst_tenths = 0;           // the largest error, in tenths of a second
+    bool exact = true;                    // every position is exact
+};
+
+// The circle of `set` whose largest error over the settings is least, of
+// two alike the one of fewer holes, and every setting's position on it at
+// the worm ratio `ratio` (crank turns for one turn of the table).  Each move
+// is forward, as a dividing head is indexed, to take up the worm's backlash.
+PlateSettings index_on_plates(const ExactSettings& settings, int ratio, const PlateSet& set);
+
+// The texts of a list's rows: "7 turns + 12 holes on the 18 circle",
+// "+ 1 turn 6 holes", and the error "+12.3\"" (empty when exact; "<0.1\""
+// when it rounds to nothing).
+std::string plate_position_text(const PlatePosition& p, int circle);
+std::string plate_move_text(const PlatePosition& p);
+std::string plate_error_text(const PlatePosition& p);
+// A largest error, unsigned: "12.3\"".
+std::string seconds_text(long long tenths);
