@@ -176,6 +176,19 @@ PlateSettings index_on_plates(const ExactSettings& settings, int ratio, const Pl
     return best;
 }
 
+std::string plate_position_short(const PlatePosition& p) {
+    std::string text = std::to_string(p.turns);
+    text += '+';
+    text += std::to_string(p.holes);
+    return text;
+}
+
+std::string plate_move_short(const PlatePosition& p) {
+    std::string text = "+";
+    text += std::to_string(p.move_turns) + "+" + std::to_string(p.move_holes);
+    return text;
+}
+
 std::string plate_position_text(const PlatePosition& p, int circle) {
     return plural(p.turns, "turn") + " + " + plural(p.holes, "hole") + " on the " +
            std::to_string(circle) + " circle";

@@ -56,11 +56,14 @@ struct PlateSettings {
 // is forward, as a dividing head is indexed, to take up the worm's backlash.
 PlateSettings index_on_plates(const ExactSettings& settings, int ratio, const PlateSet& set);
 
-// The texts of a list's rows: "7 turns + 12 holes on the 18 circle",
-// "+ 1 turn 6 holes", and the error "+12.3\"" (empty when exact; "<0.1\""
-// when it rounds to nothing).
+// A position and a move as a list's row gives them, short: "7+12" (turns +
+// holes) and "+1+6"; and in words, as the legend reads them: "7 turns + 12
+// holes on the 18 circle" and "+ 1 turn 6 holes".
+std::string plate_position_short(const PlatePosition& p);
+std::string plate_move_short(const PlatePosition& p);
 std::string plate_position_text(const PlatePosition& p, int circle);
 std::string plate_move_text(const PlatePosition& p);
+// The error: "+12.3\"" (empty when exact; "<0.1\"" when it rounds to nothing).
 std::string plate_error_text(const PlatePosition& p);
 // A largest error, unsigned: "12.3\"".
 std::string seconds_text(long long tenths);

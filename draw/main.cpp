@@ -19,6 +19,7 @@
 #include "files/process.h"
 #include "files/replace_file.h"
 #include "draw/drawing.h"
+#include "draw/index_plate.h"
 #include "draw/pagination.h"
 #include "draw/paper_size.h"
 #include "draw/svg.h"
@@ -35,7 +36,8 @@ namespace {
 #ifdef FLYWHEEL_HAVE_PDF
 constexpr const char* kUsageSynopsis =
     "Usage: flywheel-draw [REPORT] [-o FILE] [--pdf|--svg] [--paper letter|a4]\n"
-    "                     [--nearest] [--cutter DIAMETER] [--ratio N]\n";
+    "                     [--nearest] [--cutter DIAMETER] [--ratio N]\n"
+    "                     [--plates bs|cincinnati|HOLES,...]\n";
 constexpr const char* kUsageOutput =
     "  -o, --output FILE  write FILE (default FLYWHEEL.SVG, or FLYWHEEL.PDF with\n"
     "                     --pdf); a name ending in .pdf writes PDF; - is standard\n"
@@ -48,7 +50,8 @@ constexpr const char* kUsageFindings = "lines are shown in a box at the top of t
 #else
 constexpr const char* kUsageSynopsis =
     "Usage: flywheel-draw [REPORT] [-o FILE] [--nearest] [--cutter DIAMETER]\n"
-    "                     [--ratio N]\n";
+    "                     [--ratio N]\n"
+    "                     [--plates bs|cincinnati|HOLES,...]\n";
 constexpr const char* kUsageOutput =
     "  -o, --output FILE  write FILE (default FLYWHEEL.SVG); - is standard output\n";
 constexpr const char* kUsageFindings = "lines are shown in a box at the top of the sheet.\n";
@@ -67,6 +70,10 @@ constexpr const char* kUsageOptions =
     "  --cutter DIAMETER  draw the cutter's centre path and give the dial offset\n"
     "  --ratio N          the rotary table's worm ratio (90, 72, 40...): the hole\n"
     "                     list gives handwheel turns and the dial reading\n"
+    "  --plates SET       a dividing head's index plates, bs, cincinnati or hole\n"
+    "                     counts such as 18,27,63: the lists give crank turns and\n"
+    "                     holes on the best circle, the move and the error (at\n"
+    "                     --ratio, else 40:1)\n"
     "\n"
     "Print at actual size (100 %, not fit to page) and check that the bars measure\n"
     "1 in (25 mm for a report in millimetres).  The layout check's WARNING and NOTE\n";
@@ -94,6 +101,7 @@ struct Options {
     int ratio = 0;
     Paper paper{};
     bool paper_given = false;
+    PlateSet plates; // no circles: the table is a rotary table
 };
 
 // The temporary file being written, to remove should memory run out.
@@ -207,6 +215,10 @@ int usage_error(const std::string& message) {
 enum OptionCode { kOutput = 'o', kHelp = 'h', kPdf = 1, kSvg, kPaper, kNearest, kCutter, kRatio,
                   kVersion };
 
+// A dividing head's plates; its worm ratio is 40:1 unless --ratio says.
+constexpr int kPlates = 0x100; // clear of the characters and the codes above
+constexpr int kDividingHeadRatio = 40;
+
 constexpr option kOptions[] = {
     {"output", required_argument, nullptr, kOutput},
     {"pdf", no_argument, nullptr, kPdf},
@@ -215,6 +227,7 @@ constexpr option kOptions[] = {
     {"nearest", no_argument, nullptr, kNearest},
     {"cutter", required_argument, nullptr, kCutter},
     {"ratio", required_argument, nullptr, kRatio},
+    {"plates", required_argument, nullptr, kPlates},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -222,6 +235,7 @@ constexpr option kOptions[] = {
 
 // One option's value; the message when it is not one this option takes.
 std::string take_value(int code, const char* v, Options& o) {
+    if (code == kPlates) return read_plate_set(v, o.plates);
     if (code == kOutput) {
         o.output = v;
     } else if (code == kPaper) {
@@ -293,6 +307,7 @@ int read_options(int argc, char** argv, Options& o) {
     if (o.pdf) return complain("this flywheel-draw was built without PDF output (cairo)");
 #endif
     if (!o.paper_given) o.paper = system_paper();
+    if (!o.plates.circles.empty() && o.ratio == 0) o.ratio = kDividingHeadRatio;
     return -1;
 }
 
@@ -317,7 +332,7 @@ int draw_template(int argc, char** argv) {
     Drawing drawing;
     if (!compute_drawing(section, o.cutter, drawing, error))
         return complain(std::string(o.report) + ": " + error);
-    const SheetInfo info{o.report, today(), o.ratio};
+    const SheetInfo info{o.report, today(), o.ratio, o.plates};
 #ifdef FLYWHEEL_HAVE_PDF
     if (o.pdf) {
         const std::string refusal = pages_refusal(drawing, info, o.paper);

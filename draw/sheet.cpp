@@ -144,23 +144,72 @@ std::vector<std::string> wrapped_line(const std::string& line, std::size_t width
 // list is indexed on, and the largest error of the sheet.
 std::vector<std::string> plate_lines(const SheetInfo& info, const PlateLists& lists) {
     std::string head = "Dividing head ";
-    head += std::to_string(info.ratio) + ":1 with " + info.plates.name + ":";
-    for (const auto& [list, what] : {std::pair{&lists.holes, " holes"}, std::pair{&lists.cuts, " cuts"}}) {
+    head += std::to_string(info.ratio) + ":1, " + info.plates.name + ":";
+    std::string circles;
+    for (const auto& [list, what] : {std::pair{&lists.holes, "holes"}, std::pair{&lists.cuts, "cuts"}}) {
         if (list->circle == 0) continue;
-        if (head.back() != ':') head += ',';
-        head += what;
-        head += " on the ";
-        head += std::to_string(list->circle) + " circle";
+        if (!circles.empty()) circles += ", ";
+        circles += what;
+        circles += " on the ";
+        circles += std::to_string(list->circle) + " circle";
     }
-    std::vector<std::string> lines = wrapped_line(head, kLongestLine);
+    // The circles on a line of their own when a long list of plates takes the room.
+    std::vector<std::string> lines;
+    if (head.size() + 1 + circles.size() <= kLongestLine) {
+        lines.push_back(head + " " + circles);
+    } else {
+        lines = wrapped_line(head, kLongestLine);
+        lines.push_back(circles);
+    }
     const long long worst = std::max(lists.holes.worst_tenths, lists.cuts.worst_tenths);
-    if (lists.holes.exact && lists.cuts.exact)
+    if (lists.holes.exact && lists.cuts.exact) {
         lines.push_back("Every setting is exact on its circle.");
-    else
-        lines.push_back(std::string("Largest error ") + (worst == 0 ? "<0.1\"" : seconds_text(worst)) +
-                        " of arc at the table; a setting listed without an error is exact.");
-    lines.push_back("Crank forward only: each move counts from the row before, the first from 0.");
+    } else {
+        std::string line = "Largest error ";
+        line += worst == 0 ? "<0.1\"" : seconds_text(worst);
+        line += " of arc at the table; a setting listed without an error is exact.";
+        lines.push_back(line);
+    }
     return lines;
+}
+
+// The lists' short figures in words, read from their own first rows: the
+// position of the first and the move to the second.
+std::vector<std::string> plate_legend_lines(const Drawing& d, const PlateLists& lists) {
+    const bool holes = !lists.holes.positions.empty();
+    const PlateSettings& s = holes ? lists.holes : lists.cuts;
+    if (s.positions.empty()) return {};
+    const std::size_t next = s.positions.size() > 1 ? 1 : 0;
+    const auto name = [&](std::size_t i) {
+        return holes ? hole_number_text(d.holes[i]) : cut_number_text(d.cut_list[i]);
+    };
+    std::string first = "Dividing head, turns+holes from 0: ";
+    first += name(0) + " " + plate_position_short(s.positions[0]) + " is " +
+             plate_position_text(s.positions[0], s.circle) + ";";
+    std::string second = "the move from the row before, cranked forward: ";
+    second += name(next) + " " + plate_move_short(s.positions[next]) + " is " +
+              plate_move_text(s.positions[next]) + ".";
+    return {first, second};
+}
+
+// The lists' heads on the dividing head: the circle in the first line, a
+// column for the error only where a setting is not exact.
+std::vector<std::string> plate_hole_head(const PlateSettings& s) {
+    std::string first = "Holes in order, on the ";
+    first += std::to_string(s.circle) + " circle";
+    std::string columns = "No. Circle Setting  crank  move";
+    if (!s.exact) columns += "  error";
+    return {first, columns};
+}
+
+std::vector<std::string> plate_cut_head(const PlateSettings& s, bool cutter) {
+    std::string first = "Cuts (spoke edges) on the ";
+    first += std::to_string(s.circle) + " circle: setting, offset, ends";
+    std::string columns = "Cut   Setting  crank  move  x";
+    if (cutter) columns += "+D/2=dial";
+    columns += "  y start  y end";
+    if (!s.exact) columns += "  error";
+    return {first, columns};
 }
 
 std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info,
@@ -210,7 +259,7 @@ std::vector<std::string> title_lines(const Drawing& d, const SheetInfo& info,
     return lines;
 }
 
-std::vector<std::string> legend_lines(const Drawing& d) {
+std::vector<std::string> legend_lines(const Drawing& d, const PlateLists& plates) {
     std::vector<std::string> lines = {
         "Inner holes: solid outline, blue label.  Outer holes: dashed outline, black label.",
         "Each label gives the hole's number in machining order and its table setting;",
@@ -220,6 +269,8 @@ std::vector<std::string> legend_lines(const Drawing& d) {
         lines[1] = "The holes stand too close for labels at the rim: each is numbered beside "
                    "it and its setting is in the hole list;";
     if (d.cutter > 0) lines.push_back("Dotted red lines: the path of the cutter's centre.");
+    const std::vector<std::string> more = plate_legend_lines(d, plates);
+    lines.insert(lines.end(), more.begin(), more.end());
     return lines;
 }
 
@@ -239,7 +290,7 @@ std::string plate_columns(const PlateSettings& plates, std::size_t i) {
     if (i >= plates.positions.size()) return "";
     const PlatePosition& p = plates.positions[i];
     std::string text = "  ";
-    text += plate_position_text(p, plates.circle) + "  " + plate_move_text(p);
+    text += plate_position_short(p) + "  " + plate_move_short(p);
     return text;
 }
 
@@ -420,7 +471,7 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     if (!d.section.findings.empty()) b.findings = text_block(wrapped(d.section.findings), k, false);
     const PlateLists plates = plate_lists(d, info);
     b.title = text_block(title_lines(d, info, plates), k, true);
-    b.legend = text_block(legend_lines(d), k, false);
+    b.legend = text_block(legend_lines(d, plates), k, false);
     b.list_font = kListFont * k;
     b.list_leading = kListFont * kListLeading * k;
     // Short headings, for the hole list to stand beside the wheel: the
@@ -428,28 +479,22 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     std::string turns;
     if (info.ratio > 0) turns = "  turns " + std::to_string(info.ratio) + ":1";
     const bool plate = on_plates(info);
-    std::string readings = "  D M S";
-    readings += turns;
-    if (plate) {
-        readings = "  crank ";
-        readings += std::to_string(info.ratio) + ":1  move";
-    }
     b.hole_list_head = {{"Holes in machining order",
-                         "No. Circle Setting" + readings +
-                             (plates.holes.exact ? "" : "  error")},
+                         "No. Circle Setting  D M S" + turns},
                         b.list_font, b.list_leading, {true, false}};
+    if (plate) b.hole_list_head.lines = plate_hole_head(plates.holes);
     b.column_width = block_width(b.hole_list_head);
     for (std::size_t i = 0; i < d.holes.size(); ++i) {
         const Hole& h = d.holes[i];
         b.hole_rows.push_back(plate ? plate_hole_row(h, plates.holes, i) : hole_row(h, info.ratio));
         b.column_width = std::max(b.column_width, text_width(b.hole_rows.back(), b.list_font));
     }
-    std::string cut_head = "Cut   Setting" + readings + "  x";
+    std::string cut_head = "Cut   Setting  D M S" + turns + "  x";
     if (d.cutter > 0) cut_head += "+D/2=dial";
     cut_head += "  y start  y end";
-    if (!plates.cuts.exact) cut_head += "  error";
     b.cut_list_head = {{"Cuts (spoke edges): table setting, offset, ends", cut_head},
                        b.list_font, b.list_leading, {true, false}};
+    if (plate) b.cut_list_head.lines = plate_cut_head(plates.cuts, d.cutter > 0);
     b.cut_column_width = block_width(b.cut_list_head);
     for (std::size_t i = 0; i < d.cut_list.size(); ++i) {
         const CutEntry& c = d.cut_list[i];

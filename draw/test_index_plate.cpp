@@ -104,7 +104,12 @@ TEST(IndexPlate, MovesGoForwardFromTheRowBefore) {
     EXPECT_EQ(plate_move_text(turns.positions[1]), "+ 2 turns");
 }
 
+// The rows' short figures, and the same in words for the legend.
 TEST(IndexPlate, RowTexts) {
+    EXPECT_EQ(plate_position_short({7, 12, 0, 0, 0, 0}), "7+12");
+    EXPECT_EQ(plate_position_short({0, 0, 0, 0, 0, 0}), "0+0");
+    EXPECT_EQ(plate_move_short({0, 0, 1, 6, 0, 0}), "+1+6");
+    EXPECT_EQ(plate_move_short({0, 0, 0, 10, 0, 0}), "+0+10");
     EXPECT_EQ(plate_position_text({7, 12, 0, 0, 0, 0}, 18), "7 turns + 12 holes on the 18 circle");
     EXPECT_EQ(plate_position_text({1, 1, 0, 0, 0, 0}, 63), "1 turn + 1 hole on the 63 circle");
     EXPECT_EQ(plate_position_text({0, 0, 0, 0, 0, 0}, 49), "0 turns + 0 holes on the 49 circle");

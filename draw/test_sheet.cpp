@@ -758,4 +758,108 @@ TEST(Labels, BoundedSizeAndNoOverlap) {
     }
 }
 
+// The sheet on a dividing head: both lists of a template, on its circles.
+struct PlateSheet {
+    Drawing d;
+    SheetBlocks b;
+};
+
+PlateSheet plate_sheet(const FlywheelLayout& layout, bool nearest, const char* plates,
+                       double cutter = 0, LengthUnit unit = LengthUnit::Inch) {
+    PlateSheet s;
+    std::string error;
+    EXPECT_TRUE(compute_drawing(section_of(layout, nearest, unit), cutter, s.d, error)) << error;
+    SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 40};
+    EXPECT_EQ(read_plate_set(plates, info.plates), "");
+    s.b = sheet_blocks(s.d, info);
+    return s;
+}
+
+bool has_line(const TextBlock& b, const std::string& line) {
+    return std::find(b.lines.begin(), b.lines.end(), line) != b.lines.end();
+}
+
+// The whole-degree demonstration at 40:1: every hole exact on the 18 circle,
+// so no hole row carries an error; the cuts as drawn are 0.005 deg off whole
+// degrees and go on the circle that comes nearest them.
+TEST(Plates, WholeDegreeDemoOnTheEighteenCircle) {
+    const PlateSheet s = plate_sheet(demo_inputs(), true, "bs");
+    EXPECT_EQ(s.b.hole_list_head.lines,
+              (std::vector<std::string>{"Holes in order, on the 18 circle",
+                                        "No. Circle Setting  crank  move"}));
+    ASSERT_EQ(s.b.hole_rows.size(), 18u);
+    const struct {
+        std::size_t row;
+        const char* text;
+    } rows[] = {{0, "#1  in   30.000  3+6  +3+6"},   {1, "#2  in   90.000  10+0  +6+12"},
+                {6, "#7  out   7.000  0+14  +4+2"},  {8, "#9  out  67.000  7+8  +1+10"},
+                {17, "#18 out 353.000  39+4  +5+2"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(s.b.hole_rows[r.row], r.text);
+    for (const std::string& row : s.b.hole_rows)
+        EXPECT_EQ(row.find('"'), std::string::npos) << row;
+    EXPECT_EQ(s.b.cut_rows[0], "C1     56.995  6+5  +6+5  0.144  0.366  1.346  +18.0\"");
+    EXPECT_EQ(s.b.cut_rows[6], "C7      3.005  0+5  +0+10  -0.144  0.366  1.346  -18.0\"");
+    EXPECT_EQ(s.b.cut_list_head.lines.back(), "Cut   Setting  crank  move  x  y start  y end  error");
+    EXPECT_TRUE(has_line(s.b.title, "Dividing head 40:1, Brown & Sharpe plates: holes on the 18 "
+                                    "circle, cuts on the 15 circle"));
+    EXPECT_TRUE(has_line(s.b.title, "Largest error 18.0\" of arc at the table; a setting listed "
+                                    "without an error is exact."));
+    // The rotary table's handwheel is not the dividing head's.
+    EXPECT_TRUE(has_line(s.b.title, "phi 3.000 deg (3 deg 00' 00\")    x 0.144 in plus half the "
+                                    "cutter diameter"));
+    EXPECT_TRUE(has_line(s.b.legend, "Dividing head, turns+holes from 0: #1 3+6 is 3 turns + 6 "
+                                     "holes on the 18 circle;"));
+    EXPECT_TRUE(has_line(s.b.legend, "the move from the row before, cranked forward: #2 +6+12 is "
+                                     "+ 6 turns 12 holes."));
+    const PlateSheet cincinnati = plate_sheet(demo_inputs(), true, "cincinnati");
+    EXPECT_EQ(cincinnati.b.hole_list_head.lines[0], "Holes in order, on the 54 circle");
+    EXPECT_EQ(cincinnati.b.hole_rows[0], "#1  in   30.000  3+18  +3+18");
+}
+
+// Seven spokes: the inner holes stand at sevenths of a degree, the outer
+// holes a whole theta2 off the spokes, so the holes need 63 holes at 40:1;
+// without a 63 circle they are not exact.
+TEST(Plates, SevenSpokesNeedTheSixtyThreeCircle) {
+    const FlywheelLayout seven = inputs(7, 0.44, 1.367, 0.1875, 0.1875, 7);
+    const PlateSheet s = plate_sheet(seven, true, "18,27,63");
+    EXPECT_EQ(s.b.hole_list_head.lines,
+              (std::vector<std::string>{"Holes in order, on the 63 circle",
+                                        "No. Circle Setting  crank  move"}));
+    // #1 at 180/7 deg is 180 holes; #7 at 13 times that, 2340; #8, 7 deg, 49,
+    // forward round past 40 turns; #9, 360/7 - 7 deg, 311.
+    EXPECT_EQ(s.b.hole_rows[0], "#1  in   25.714  2+54  +2+54");
+    EXPECT_EQ(s.b.hole_rows[7], "#8  out   7.000  0+49  +3+40");
+    EXPECT_EQ(s.b.hole_rows[8], "#9  out  44.429  4+59  +4+10");
+    const PlateSheet without = plate_sheet(seven, true, "18,27");
+    EXPECT_EQ(without.b.hole_list_head.lines[1], "No. Circle Setting  crank  move  error");
+}
+
+// The lists' rows stand within the narrowest page, so that every page holds
+// its columns, and the demonstration is still one page with the plates.
+TEST(Plates, RowsFitThePageAndTheDemoIsOnePage) {
+    for (const Paper& paper : {kLetter, kA4}) {
+        const PlateSheet demo = plate_sheet(demo_inputs(), false, "cincinnati");
+        const PagePlan plan = plan_pages(demo.b, demo.d, paper);
+        EXPECT_TRUE(plan.single) << paper.name;
+        EXPECT_TRUE(plan.whole.list_beside) << paper.name;
+    }
+    for (LengthUnit unit : {LengthUnit::Inch, LengthUnit::Millimetre}) {
+        const double k = unit_info(unit).per_inch;
+        for (const FlywheelLayout& layout : {demo_inputs(), inputs(36, 12, 20, 1, 1.5, 2)}) {
+            FlywheelLayout scaled = layout;
+            for (double* v : {&scaled.R1, &scaled.R2, &scaled.D1, &scaled.D2})
+                *v *= k;
+            for (const char* plates : {"bs", "cincinnati", "1000,999"}) {
+                const PlateSheet s = plate_sheet(scaled, false, plates, 0.125 * k, unit);
+                const double room = (kA4.width - 2 * kPageMargin) * k;
+                EXPECT_LE(s.b.column_width, room) << plates;
+                EXPECT_LE(s.b.cut_column_width, room) << plates;
+                EXPECT_LE(block_width(s.b.title), room) << plates;
+                EXPECT_LE(block_width(s.b.legend), room) << plates;
+            }
+        }
+    }
+}
+
 } // namespace
