@@ -80,6 +80,13 @@ TEST_F(FlywheelHelp, ListsTheUsageStatus) {
 
 constexpr const char* kDrawTry = "Try 'flywheel-draw --help' for more information.\n";
 
+// What an index plate set that is none is refused with.
+std::string bad_plates_message(const std::string& set) {
+    return "flywheel-draw: unknown index plates '" + set +
+           "' (bs, cincinnati, or hole counts of 1 to 1000 separated by commas, such as "
+           "18,27,63)\n" + kDrawTry;
+}
+
 struct DrawCase {
     std::vector<std::string> args;
     int status;
@@ -163,6 +170,47 @@ INSTANTIATE_TEST_SUITE_P(
                              "drawn at a time\n") +
                      kDrawTry,
                  nullptr},
-        DrawCase{{"-h"}, 0, "Usage: flywheel-draw", "", nullptr}));
+        DrawCase{{"-h"}, 0, "Usage: flywheel-draw", "", nullptr},
+        DrawCase{{"--plates", "bs"}, 0, "", "", "FLYWHEEL.SVG"},
+        DrawCase{{"--plates=CINCINNATI", "--ratio", "90"}, 0, "", "", "FLYWHEEL.SVG"},
+        DrawCase{{"--plates", "63,18"}, 0, "", "", "FLYWHEEL.SVG"},
+        DrawCase{{"--plates"}, 64, "",
+                 std::string("flywheel-draw: option '--plates' requires an argument\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"--plates", "bss"}, 64, "", bad_plates_message("bss"), nullptr},
+        DrawCase{{"--plates=18,,27"}, 64, "", bad_plates_message("18,,27"), nullptr},
+        DrawCase{{"--plates", "0"}, 64, "", bad_plates_message("0"), nullptr},
+        DrawCase{{"--plates", "1001"}, 64, "", bad_plates_message("1001"), nullptr},
+        DrawCase{{"--plates", "18,-27"}, 64, "", bad_plates_message("18,-27"), nullptr}));
+
+// The whole-degree solution on a dividing head at 40:1 (the ratio when none
+// is given): every hole is exact on the 18 circle, none with an error.
+TEST_F(InScratchDirectory, DrawPlatesOfTheWholeDegreeDemo) {
+    ASSERT_EQ(start(dir, {}).status, 0);
+    const Outcome o = start(dir, {.exe = FLYWHEEL_DRAW_EXE,
+                                  .args = {"--nearest", "--plates", "bs", "-o", "-"},
+                                  .input = ""});
+    ASSERT_EQ(o.status, 0) << o.errors;
+    for (const char* text :
+         {">Dividing head 40:1, Brown &amp; Sharpe plates: holes on the 18 circle, cuts on the 15 "
+          "circle<",
+          ">Holes in order, on the 18 circle<", ">No. Circle Setting  crank  move<",
+          ">#1  in   30.000  3+6  +3+6<", ">#7  out   7.000  0+14  +4+2<",
+          ">#18 out 353.000  39+4  +5+2<",
+          ">Dividing head, turns+holes from 0: #1 3+6 is 3 turns + 6 holes on the 18 circle;<"})
+        EXPECT_NE(o.output.find(text), std::string::npos) << text;
+    // A hole's row with an error would end in seconds of arc.
+    for (std::size_t at = o.output.find(">#"); at != std::string::npos;
+         at = o.output.find(">#", at + 1)) {
+        const std::string row = o.output.substr(at, o.output.find('<', at) - at);
+        EXPECT_EQ(row.find("&quot;"), std::string::npos) << row;
+    }
+    const Outcome ninety = start(dir, {.exe = FLYWHEEL_DRAW_EXE,
+                                       .args = {"--plates", "18", "--ratio", "90", "-o", "-"},
+                                       .input = ""});
+    ASSERT_EQ(ninety.status, 0) << ninety.errors;
+    EXPECT_NE(ninety.output.find(">Dividing head 90:1, a plate of 18 holes: holes on the 18 circle"),
+              std::string::npos);
+}
 
 } // namespace
