@@ -40,6 +40,8 @@ check_completion() {
         fail "flywheel-draw does not complete --paper"
     [ "$(complete_words "$dir/flywheel-draw" _flywheel_draw flywheel-draw --paper "")" = "letter a4" ] ||
         fail "flywheel-draw does not complete the paper names"
+    [ "$(complete_words "$dir/flywheel-draw" _flywheel_draw flywheel-draw --plates "")" = "bs cincinnati" ] ||
+        fail "flywheel-draw does not complete the plate sets"
 }
 
 # The web page, when the build made it: every file of the site, as built.
