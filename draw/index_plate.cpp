@@ -74,7 +74,7 @@ long long rounded_quotient(long long numerator, long long denominator) {
 PlateSettings on_circle(const ExactSettings& s, long long ratio, int circle) {
     PlateSettings out;
     out.circle = circle;
-    const long long turn = 360 * s.per_degree;     // units in a table turn
+    const long long turn = 360 * s.per_degree;       // units in a table turn
     const long long holes_per_turn = ratio * circle; // holes in a table turn
     const long long error_unit = s.per_degree * holes_per_turn;
     long long previous = 0;
@@ -85,8 +85,8 @@ PlateSettings on_circle(const ExactSettings& s, long long ratio, int circle) {
         PlatePosition p{};
         p.turns = total / circle;
         p.holes = total % circle;
-        const long long move = ((total - previous) % holes_per_turn + holes_per_turn) %
-                               holes_per_turn;
+        const long long move =
+            ((total - previous) % holes_per_turn + holes_per_turn) % holes_per_turn;
         p.move_turns = move / circle;
         p.move_holes = move % circle;
         p.error = total * turn - u * holes_per_turn;
@@ -165,8 +165,7 @@ PlateSettings index_on_plates(const ExactSettings& settings, int ratio, const Pl
         // The errors in degrees are error / (per_degree * ratio * circle):
         // compared across circles by cross-multiplying, exactly.
         const long long error = largest_error(on);
-        const bool better = best.circle == 0 ||
-                            error * best.circle < best_error * circle ||
+        const bool better = best.circle == 0 || error * best.circle < best_error * circle ||
                             (error * best.circle == best_error * circle && circle < best.circle);
         if (better) {
             best = std::move(on);

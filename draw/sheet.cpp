@@ -106,7 +106,11 @@ long long exact_setting(double setting, const std::string& printed, long long pe
         const double back = static_cast<double>(units) / static_cast<double>(per_degree);
         if (std::fabs(back - setting) <= kSlack && printed_decimal(back) == printed) return units;
     }
-    return std::llround(std::strtod(printed.c_str(), nullptr) * 1000) * (per_degree / 1000);
+    // A turn more or less is the same place on the table; taken off first,
+    // the thousandths stay far inside 64 bits.
+    const double degrees = std::fmod(std::strtod(printed.c_str(), nullptr), 360);
+    if (!std::isfinite(degrees)) return 0;
+    return std::llround(degrees * 1000) * (per_degree / 1000);
 }
 
 PlateLists plate_lists(const Drawing& d, const SheetInfo& info) {
@@ -146,7 +150,8 @@ std::vector<std::string> plate_lines(const SheetInfo& info, const PlateLists& li
     std::string head = "Dividing head ";
     head += std::to_string(info.ratio) + ":1, " + info.plates.name + ":";
     std::string circles;
-    for (const auto& [list, what] : {std::pair{&lists.holes, "holes"}, std::pair{&lists.cuts, "cuts"}}) {
+    for (const auto& [list, what] :
+         {std::pair{&lists.holes, "holes"}, std::pair{&lists.cuts, "cuts"}}) {
         if (list->circle == 0) continue;
         if (!circles.empty()) circles += ", ";
         circles += what;
@@ -317,8 +322,7 @@ std::string plate_cut_row(const Drawing& d, const CutEntry& entry, const PlateSe
                           std::size_t i) {
     const CutTexts t = cut_texts(d, entry, 0);
     char text[256];
-    std::snprintf(text, sizeof text, "%-4s %8s", cut_number_text(entry).c_str(),
-                  t.setting.c_str());
+    std::snprintf(text, sizeof text, "%-4s %8s", cut_number_text(entry).c_str(), t.setting.c_str());
     std::string row = text;
     row += plate_columns(plates, i) + "  " + t.offset + "  " + t.from + "  " + t.to +
            plate_error_column(plates, i);
@@ -498,7 +502,8 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     b.cut_column_width = block_width(b.cut_list_head);
     for (std::size_t i = 0; i < d.cut_list.size(); ++i) {
         const CutEntry& c = d.cut_list[i];
-        b.cut_rows.push_back(plate ? plate_cut_row(d, c, plates.cuts, i) : cut_row(d, c, info.ratio));
+        b.cut_rows.push_back(plate ? plate_cut_row(d, c, plates.cuts, i)
+                                   : cut_row(d, c, info.ratio));
         b.cut_column_width =
             std::max(b.cut_column_width, text_width(b.cut_rows.back(), b.list_font));
     }

@@ -800,7 +800,8 @@ TEST(Plates, WholeDegreeDemoOnTheEighteenCircle) {
         EXPECT_EQ(row.find('"'), std::string::npos) << row;
     EXPECT_EQ(s.b.cut_rows[0], "C1     56.995  6+5  +6+5  0.144  0.366  1.346  +18.0\"");
     EXPECT_EQ(s.b.cut_rows[6], "C7      3.005  0+5  +0+10  -0.144  0.366  1.346  -18.0\"");
-    EXPECT_EQ(s.b.cut_list_head.lines.back(), "Cut   Setting  crank  move  x  y start  y end  error");
+    EXPECT_EQ(s.b.cut_list_head.lines.back(),
+              "Cut   Setting  crank  move  x  y start  y end  error");
     EXPECT_TRUE(has_line(s.b.title, "Dividing head 40:1, Brown & Sharpe plates: holes on the 18 "
                                     "circle, cuts on the 15 circle"));
     EXPECT_TRUE(has_line(s.b.title, "Largest error 18.0\" of arc at the table; a setting listed "

@@ -209,8 +209,9 @@ TEST_F(InScratchDirectory, DrawPlatesOfTheWholeDegreeDemo) {
                                        .args = {"--plates", "18", "--ratio", "90", "-o", "-"},
                                        .input = ""});
     ASSERT_EQ(ninety.status, 0) << ninety.errors;
-    EXPECT_NE(ninety.output.find(">Dividing head 90:1, a plate of 18 holes: holes on the 18 circle"),
-              std::string::npos);
+    EXPECT_NE(
+        ninety.output.find(">Dividing head 90:1, a plate of 18 holes: holes on the 18 circle"),
+        std::string::npos);
 }
 
 } // namespace
