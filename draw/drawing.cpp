@@ -105,16 +105,44 @@ double wrapped_degrees(double degrees) {
     return a >= 360 ? 0 : a;
 }
 
-// The cut list, from the cuts as drawn: a cut's setting is its direction
-// from the inner tangent point to the outer, clockwise from +y, so that the
-// table turned to it brings the cut parallel to the mill's y axis, running
-// away from the table's centre.  All the +x edges first, then all the -x
-// edges, each by setting, so that the offset changes sign once.
+// How far either end of a cut may stand off the mill's y axis direction, the
+// table turned to the setting the report's phi gives, and that setting still
+// be listed: the holes are drawn at their printed sizes and circles, three
+// decimals each, which tilts the drawn tangent a little (the whole-degree
+// solution's R1 printed 0.436 turns the demo's cut by 0.005 deg).
+constexpr double kDrawnEdgeSlack = 0.002; // inches
+
+// The rotation the machinist reads: the report's phi, or the NOTE's.
+double printed_rotation(const Drawing& d) {
+    const std::string& text = d.phi_noted ? d.section.noted_phi : d.section.printed.phi;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// A cut's table setting: its spoke's centre line less phi for a +x edge, plus
+// phi for its mirror image, as the title block's phi gives it (so that the
+// whole-degree solution's cuts are set at whole degrees), unless the cut as
+// drawn, turned by that setting, leans off the y axis by more than the
+// printing explains; then the drawn cut's own direction, from the inner
+// tangent point to the outer, clockwise from +y.
+double listed_setting(const Drawing& d, std::size_t i) {
+    const Segment& s = d.cuts[i];
+    const double drawn =
+        wrapped_degrees(std::atan2(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / std::numbers::pi);
+    const double spoke = spoke_pitch(d.section.layout) * static_cast<double>(i / 2);
+    const double phi = printed_rotation(d);
+    const double printed = wrapped_degrees(i % 2 == 0 ? spoke - phi : spoke + phi);
+    const Point a = turn(s.a, -printed), b = turn(s.b, -printed);
+    return std::fabs(b.x - a.x) <= kDrawnEdgeSlack * d.per_inch ? printed : drawn;
+}
+
+// The cut list: each cut at its setting, so that the table turned to it
+// brings the cut parallel to the mill's y axis, running away from the
+// table's centre.  All the +x edges first, then all the -x edges, each by
+// setting, so that the offset changes sign once.
 void place_cut_list(Drawing& d) {
     for (std::size_t i = 0; i < d.cuts.size(); ++i) {
         const Segment& s = d.cuts[i];
-        const double setting = wrapped_degrees(
-            std::atan2(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / std::numbers::pi);
+        const double setting = listed_setting(d, i);
         d.cut_list.push_back(
             {i, 0, setting, i % 2 == 0, turn(s.a, -setting), turn(s.b, -setting)});
     }

@@ -55,14 +55,15 @@ void expect_cut_list_machines(const Drawing& d, int ratio, const std::string& wh
         EXPECT_NEAR(std::stod(t.setting), c.setting, 0.0005) << where;
         const Point a = turn_point(d.cuts[c.cut].a, -c.setting);
         const Point b = turn_point(d.cuts[c.cut].b, -c.setting);
-        EXPECT_NEAR(std::atan2(b.x - a.x, b.y - a.y), 0, 1e-9) << where << " C" << c.number;
+        // Parallel to y to the printing's rounding: the holes are drawn at
+        // their printed sizes, the setting is the title block's phi's.
+        EXPECT_NEAR(b.x, a.x, 0.002 * d.per_inch) << where << " C" << c.number;
         // "0.147", "-0.147"; with a cutter "0.147+0.063=0.210", "-(0.147+0.063)=-0.210".
         const double x = d.cutter > 0 && !c.plus ? -std::stod(t.offset.substr(2))
                                                  : std::stod(t.offset);
         // The listed offset is the report's x, which the cut drawn at the
         // holes' printed sizes meets to the printing's rounding.
         EXPECT_NEAR(a.x, x, 0.002 * d.per_inch) << where << " C" << c.number << " " << t.offset;
-        EXPECT_NEAR(b.x, a.x, 1e-9) << where;
         EXPECT_NEAR(a.y, std::stod(t.from), 0.0005) << where << " C" << c.number;
         EXPECT_NEAR(b.y, std::stod(t.to), 0.0005) << where << " C" << c.number;
         EXPECT_GT(b.y, a.y) << where;
@@ -181,6 +182,28 @@ TEST_P(Geometry, CutListSettingsBringEachCutParallelToY) {
             EXPECT_EQ(t.offset.rfind("-(", 0) == 0, !c.plus) << t.offset;
             const double half = std::stod(printed_decimal(with.cutter / 2));
             EXPECT_NEAR(std::stod(t.dial), (c.plus ? 1 : -1) * (x + half), 1e-9) << t.offset;
+        }
+    }
+}
+
+// The whole-degree solution is there so that every setting is a whole
+// degree: its cuts are set at the spoke centre lines less and plus its phi,
+// not at the few thousandths the printed R1 tilts the drawn cut by.
+TEST(Geometry, WholeDegreeCutsAreSetAtWholeDegrees) {
+    for (int spokes : {4, 6, 9, 12}) {
+        ReportSection section;
+        Drawing d;
+        std::string error;
+        ASSERT_TRUE(parse_report(report_for(inputs(spokes, 0.44, 1.367, 0.1875, 0.1875, 7)),
+                                 "FLYWHEEL.OUT", true, section, error))
+            << error;
+        ASSERT_TRUE(compute_drawing(section, 0, d, error)) << error;
+        const double phi = std::stod(section.printed.phi);
+        ASSERT_EQ(phi, std::floor(phi)) << spokes;
+        for (const CutEntry& c : d.cut_list) {
+            const CutTexts t = cut_texts(d, c, 40);
+            EXPECT_EQ(c.setting, std::floor(c.setting)) << spokes << " spokes C" << c.number;
+            EXPECT_EQ(t.setting.substr(t.setting.size() - 4), ".000") << t.setting;
         }
     }
 }

@@ -798,14 +798,14 @@ TEST(Plates, WholeDegreeDemoOnTheEighteenCircle) {
         EXPECT_EQ(s.b.hole_rows[r.row], r.text);
     for (const std::string& row : s.b.hole_rows)
         EXPECT_EQ(row.find('"'), std::string::npos) << row;
-    EXPECT_EQ(s.b.cut_rows[0], "C1     56.995  6+5  +6+5  0.144  0.366  1.346  +18.0\"");
-    EXPECT_EQ(s.b.cut_rows[6], "C7      3.005  0+5  +0+10  -0.144  0.366  1.346  -18.0\"");
-    EXPECT_EQ(s.b.cut_list_head.lines.back(),
-              "Cut   Setting  crank  move  x  y start  y end  error");
+    // The cuts stand at the spoke centre lines less and plus the whole
+    // degrees of phi: exact on 15 holes as on 18, and 15 is fewer.
+    EXPECT_EQ(s.b.cut_rows[0], "C1     57.000  6+5  +6+5  0.144  0.366  1.346");
+    EXPECT_EQ(s.b.cut_rows[6], "C7      3.000  0+5  +0+10  -0.144  0.366  1.346");
+    EXPECT_EQ(s.b.cut_list_head.lines.back(), "Cut   Setting  crank  move  x  y start  y end");
     EXPECT_TRUE(has_line(s.b.title, "Dividing head 40:1, Brown & Sharpe plates: holes on the 18 "
                                     "circle, cuts on the 15 circle"));
-    EXPECT_TRUE(has_line(s.b.title, "Largest error 18.0\" of arc at the table; a setting listed "
-                                    "without an error is exact."));
+    EXPECT_TRUE(has_line(s.b.title, "Every setting is exact on its circle."));
     // The rotary table's handwheel is not the dividing head's.
     EXPECT_TRUE(has_line(s.b.title, "phi 3.000 deg (3 deg 00' 00\")    x 0.144 in plus half the "
                                     "cutter diameter"));
