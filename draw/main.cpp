@@ -69,8 +69,9 @@ constexpr const char* kUsageDescription =
 // The DXF, whatever the build.
 constexpr const char* kUsageDxf =
     "  --dxf              write DXF (R2000) for a CAM program: the layout at 1:1 in\n"
-    "                     the report's unit, centred on the origin, spoke 0 along\n"
-    "                     +y, the holes, cuts and openings each on a layer of its own\n";
+    "                     the report's unit, its centre at the origin, spoke 0 along\n"
+    "                     +y, each kind (holes, cuts, openings, findings...) on a\n"
+    "                     layer of its own\n";
 
 constexpr const char* kUsageOptions =
     "  --nearest          draw the nearest integral angle solution\n"
