@@ -92,9 +92,9 @@ void text_group(Writer& w, int code, std::string_view value) {
 // "3.0"; ten decimals at most, trailing zeros dropped.
 std::string real_text(double value) {
     char digits[512]; // room for any double in fixed notation
-    const auto [end, failed] =
+    const auto [end, ec] =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, kDecimals);
-    std::string text(digits, failed == std::errc{} ? end : digits);
+    std::string text(digits, ec == std::errc{} ? end : digits);
     const std::size_t point = text.find('.');
     if (point == std::string::npos) return text.empty() ? "0.0" : text + ".0";
     std::size_t last = text.find_last_not_of('0');
@@ -420,7 +420,8 @@ void polyline(Writer& w, Layer layer, const Outline& o) {
 }
 
 // Text with its baseline's start at `at`, or centred on it.
-void text(Writer& w, Layer layer, Point at, double height, const std::string& s, bool centred) {
+void text_entity(Writer& w, Layer layer, Point at, double height, const std::string& s,
+                 bool centred) {
     begin_entity(w, "TEXT", layer, "AcDbText");
     point_group(w, 10, at);
     real_group(w, 40, height);
@@ -443,8 +444,8 @@ void hole_numbers(Writer& w, const Drawing& d) {
     const double height = kLeastLabelFont * d.per_inch;
     for (const Hole& h : d.holes) {
         const double off = h.radius * std::sqrt(0.5) + kNumberGap * d.per_inch;
-        text(w, Layer::Labels, {h.centre.x + off, h.centre.y + off}, height, hole_number_text(h),
-             false);
+        text_entity(w, Layer::Labels, {h.centre.x + off, h.centre.y + off}, height,
+                    hole_number_text(h), false);
     }
 }
 
@@ -455,7 +456,7 @@ void findings(Writer& w, const Drawing& d) {
     const double left = w.left, top = w.top + kFindingsGap * d.per_inch;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const double y = top + leading * static_cast<double>(lines.size() - 1 - i);
-        text(w, Layer::Findings, {left, y}, height, lines[i], false);
+        text_entity(w, Layer::Findings, {left, y}, height, lines[i], false);
     }
 }
 
@@ -481,8 +482,8 @@ void write_entities(Writer& w, const Drawing& d) {
     hole_numbers(w, d);
     if (!d.centre_lines.empty()) {
         const Point end = d.centre_lines[0].b;
-        text(w, Layer::Labels, {end.x, end.y + kZeroGap * d.per_inch},
-             kZeroHeight * d.per_inch, "0", true);
+        text_entity(w, Layer::Labels, {end.x, end.y + kZeroGap * d.per_inch},
+                    kZeroHeight * d.per_inch, "0", true);
     }
     findings(w, d);
     text_group(w, 0, "ENDSEC");
@@ -584,6 +585,6 @@ std::string dxf_document(const Drawing& d) {
 
 bool write_dxf(std::FILE* out, const Drawing& d) {
     const std::string text = dxf_document(d);
-    return std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-           std::fflush(out) == 0 && !std::ferror(out);
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0 &&
+           !std::ferror(out);
 }

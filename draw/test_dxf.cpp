@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "demo_layout.h"
-#include "dxf.h"
 #include "draw/drawing.h"
 #include "draw/sheet.h"
+#include "dxf.h"
 #include "report_capture.h"
 
 namespace {
@@ -61,7 +61,8 @@ std::vector<Group> groups_of(const std::string& text) {
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
         char* end = nullptr;
         const long code = std::strtol(lines[i].c_str(), &end, 10);
-        if (end == lines[i].c_str() || *end != '\0' || lines[i + 1].find('\n') != std::string::npos) {
+        if (end == lines[i].c_str() || *end != '\0' ||
+            lines[i + 1].find('\n') != std::string::npos) {
             ADD_FAILURE() << "line " << i + 1 << " is not a group code: " << lines[i];
             break;
         }
@@ -99,13 +100,13 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 class DxfDocument : public testing::TestWithParam<Case> {
-protected:
+  protected:
     void SetUp() override {
         const Case& c = GetParam();
         ReportSection section;
         std::string error;
-        ASSERT_TRUE(parse_report(report_for(c.layout, c.unit), "FLYWHEEL.OUT", c.nearest,
-                                 section, error))
+        ASSERT_TRUE(
+            parse_report(report_for(c.layout, c.unit), "FLYWHEEL.OUT", c.nearest, section, error))
             << error;
         ASSERT_TRUE(compute_drawing(section, c.cutter, drawing, error)) << error;
         text = dxf_document(drawing);
@@ -152,10 +153,10 @@ TEST_P(DxfDocument, HasTheSectionsOfRelease2000InOrder) {
     for (const Object& o : objects)
         if (o.section == "TABLES" && o.type != "TABLE" && o.type != "ENDTAB")
             records.insert(o.type + " " + o.first(2));
-    for (const char* needed : {"VPORT *Active", "LTYPE ByBlock", "LTYPE ByLayer",
-                               "LTYPE Continuous", "LAYER 0", "STYLE Standard", "APPID ACAD",
-                               "DIMSTYLE Standard", "BLOCK_RECORD *Model_Space",
-                               "BLOCK_RECORD *Paper_Space"})
+    for (const char* needed :
+         {"VPORT *Active", "LTYPE ByBlock", "LTYPE ByLayer", "LTYPE Continuous", "LAYER 0",
+          "STYLE Standard", "APPID ACAD", "DIMSTYLE Standard", "BLOCK_RECORD *Model_Space",
+          "BLOCK_RECORD *Paper_Space"})
         EXPECT_TRUE(records.count(needed)) << needed;
 }
 
@@ -206,9 +207,9 @@ TEST_P(DxfDocument, EachKindIsOnItsLayer) {
     std::set<std::string> layers;
     for (const Object& o : objects)
         if (o.type == "LAYER") layers.insert(o.first(2));
-    EXPECT_EQ(layers, (std::set<std::string>{"0", "HOLES_INNER", "HOLES_OUTER", "CUTS",
-                                             "CUTTER_PATHS", "OPENINGS", "CENTRE_LINES",
-                                             "LABELS", "FINDINGS"}));
+    EXPECT_EQ(layers,
+              (std::set<std::string>{"0", "HOLES_INNER", "HOLES_OUTER", "CUTS", "CUTTER_PATHS",
+                                     "OPENINGS", "CENTRE_LINES", "LABELS", "FINDINGS"}));
     for (const Object& o : objects) {
         if (o.section == "ENTITIES" && !o.first(8).empty()) {
             EXPECT_TRUE(layers.count(o.first(8))) << o.type << " on " << o.first(8);
@@ -274,7 +275,8 @@ TEST_P(DxfDocument, KeepsTheGeometry) {
                 EXPECT_LT(b, 0) << "clockwise";
                 const double dx = step.to.x - at.x, dy = step.to.y - at.y;
                 const double k = (1 - b * b) / (4 * b);
-                const Point centre = {(at.x + step.to.x) / 2 - k * dy, (at.y + step.to.y) / 2 + k * dx};
+                const Point centre = {(at.x + step.to.x) / 2 - k * dy,
+                                      (at.y + step.to.y) / 2 + k * dx};
                 EXPECT_NEAR(centre.x, step.centre.x, 1e-8) << "vertex " << vertex;
                 EXPECT_NEAR(centre.y, step.centre.y, 1e-8) << "vertex " << vertex;
             }
@@ -286,14 +288,13 @@ TEST_P(DxfDocument, KeepsTheGeometry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DxfDocument,
-    testing::Values(Case{"demo", demo_inputs(), LengthUnit::Inch, false, 0},
-                    Case{"demo_nearest_with_cutter", demo_inputs(), LengthUnit::Inch, true, 0.125},
-                    Case{"millimetres", inputs(6, 11.176, 34.722, 4.7625, 4.7625, 7),
-                         LengthUnit::Millimetre, false, 0},
-                    Case{"seven_spokes", inputs(7, 0.5, 1.5, 0.1875, 0.25, 6), LengthUnit::Inch,
-                         false, 0},
-                    Case{"warning", inputs(6, 0.44, 1.367, 0.1875, 0.1875, 1), LengthUnit::Inch,
-                         false, 0}),
+    testing::Values(
+        Case{"demo", demo_inputs(), LengthUnit::Inch, false, 0},
+        Case{"demo_nearest_with_cutter", demo_inputs(), LengthUnit::Inch, true, 0.125},
+        Case{"millimetres", inputs(6, 11.176, 34.722, 4.7625, 4.7625, 7), LengthUnit::Millimetre,
+             false, 0},
+        Case{"seven_spokes", inputs(7, 0.5, 1.5, 0.1875, 0.25, 6), LengthUnit::Inch, false, 0},
+        Case{"warning", inputs(6, 0.44, 1.367, 0.1875, 0.1875, 1), LengthUnit::Inch, false, 0}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
