@@ -14,7 +14,8 @@ run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpape
 # The tests add GoogleTest for the unit tests, MPFR to check the sine, tmux to drive a real terminal,
 # valgrind for the leak check, clang and its runtimes for the fuzzers, python3
 # for the check scripts, chromium to render the drawing as a user sees it,
-# poppler's tools to measure the PDF pages, and groff to format the manual
+# poppler's tools to measure the PDF pages, ezdxf to read the DXF back (and,
+# with matplotlib, to draw its picture), and groff to format the manual
 # pages, and Debian's packaging tools to build and check the package;
 # emscripten builds the web page and Node.js's npm fetches the browser driver
 # for its test (npm is named apart only where nodejs does not bring it: a
@@ -23,7 +24,7 @@ run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpape
 # the 64-bit Arm check.
 # shellcheck disable=SC2034 # read by test.sh, which sources this file
 test_packages=("${run_packages[@]}" libgtest-dev libmpfr-dev tmux valgrind clang libclang-rt-dev
-               python3 chromium poppler-utils groff-base
+               python3 chromium poppler-utils python3-ezdxf python3-matplotlib groff-base
                dpkg-dev debhelper lintian fakeroot git emscripten nodejs
                g++-aarch64-linux-gnu qemu-user libedit-dev:arm64 libmpfr-dev:arm64)
 

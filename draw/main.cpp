@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // flywheel-draw: a full-size template of the layout in a flywheel report, as
-// SVG for a browser or as PDF pages of a real paper size.
+// SVG for a browser or as PDF pages of a real paper size; or the layout as
+// DXF for a CAM program.
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "files/process.h"
 #include "files/replace_file.h"
 #include "draw/drawing.h"
+#include "draw/dxf.h"
 #include "draw/index_plate.h"
 #include "draw/pagination.h"
 #include "draw/paper_size.h"
@@ -35,13 +37,13 @@ namespace {
 // printed on are told of only by a build that writes PDF.
 #ifdef FLYWHEEL_HAVE_PDF
 constexpr const char* kUsageSynopsis =
-    "Usage: flywheel-draw [REPORT] [-o FILE] [--pdf|--svg] [--paper letter|a4]\n"
+    "Usage: flywheel-draw [REPORT] [-o FILE] [--pdf|--svg|--dxf] [--paper letter|a4]\n"
     "                     [--nearest] [--cutter DIAMETER] [--ratio N]\n"
     "                     [--plates bs|cincinnati|HOLES,...]\n";
 constexpr const char* kUsageOutput =
-    "  -o, --output FILE  write FILE (default FLYWHEEL.SVG, or FLYWHEEL.PDF with\n"
-    "                     --pdf); a name ending in .pdf writes PDF; - is standard\n"
-    "                     output\n"
+    "  -o, --output FILE  write FILE (default FLYWHEEL.SVG, FLYWHEEL.PDF with --pdf,\n"
+    "                     FLYWHEEL.DXF with --dxf); a name ending in .pdf writes\n"
+    "                     PDF, one ending in .dxf DXF; - is standard output\n"
     "  --pdf              write PDF pages: one page when the template fits, else\n"
     "                     tiles that overlap by 0.5 in with marks to line them up\n"
     "  --svg              write SVG whatever the output's name\n"
@@ -49,11 +51,13 @@ constexpr const char* kUsageOutput =
 constexpr const char* kUsageFindings = "lines are shown in a box at the top of the first page.\n";
 #else
 constexpr const char* kUsageSynopsis =
-    "Usage: flywheel-draw [REPORT] [-o FILE] [--nearest] [--cutter DIAMETER]\n"
-    "                     [--ratio N]\n"
+    "Usage: flywheel-draw [REPORT] [-o FILE] [--svg|--dxf] [--nearest]\n"
+    "                     [--cutter DIAMETER] [--ratio N]\n"
     "                     [--plates bs|cincinnati|HOLES,...]\n";
 constexpr const char* kUsageOutput =
-    "  -o, --output FILE  write FILE (default FLYWHEEL.SVG); - is standard output\n";
+    "  -o, --output FILE  write FILE (default FLYWHEEL.SVG, FLYWHEEL.DXF with --dxf);\n"
+    "                     a name ending in .dxf writes DXF; - is standard output\n"
+    "  --svg              write SVG whatever the output's name\n";
 constexpr const char* kUsageFindings = "lines are shown in a box at the top of the sheet.\n";
 #endif
 
@@ -64,6 +68,13 @@ constexpr const char* kUsageDescription =
     "machining order and its table setting, the spoke cuts, the web space openings,\n"
     "the title block and the list of holes.\n"
     "\n";
+
+// The DXF, whatever the build.
+constexpr const char* kUsageDxf =
+    "  --dxf              write DXF (R2000) for a CAM program: the layout at 1:1 in\n"
+    "                     the report's unit, its centre at the origin, spoke 0 along\n"
+    "                     +y, each kind (holes, cuts, openings, findings...) on a\n"
+    "                     layer of its own\n";
 
 constexpr const char* kUsageOptions =
     "  --nearest          draw the nearest integral angle solution\n"
@@ -86,8 +97,8 @@ constexpr const char* kUsageStatus =
     "64 when the command line is wrong.\n";
 
 void print_usage() {
-    for (const char* part : {kUsageSynopsis, kUsageDescription, kUsageOutput, kUsageOptions,
-                             kUsageFindings, kUsageStatus})
+    for (const char* part : {kUsageSynopsis, kUsageDescription, kUsageOutput, kUsageDxf,
+                             kUsageOptions, kUsageFindings, kUsageStatus})
         std::fputs(part, stdout);
 }
 
@@ -95,6 +106,7 @@ struct Options {
     const char* report = "FLYWHEEL.OUT";
     const char* output = nullptr;
     bool pdf = false;
+    bool dxf = false;
     bool nearest = false;
     double cutter = 0;
     const char* cutter_text = nullptr; // read again in the report's unit
@@ -110,11 +122,6 @@ char g_temp[4096];
 int complain(const std::string& message) {
     std::fprintf(stderr, "flywheel-draw: %s\n", message.c_str());
     return kReportNotWritten;
-}
-
-bool ends_with_pdf(const char* name) {
-    const std::size_t n = std::strlen(name);
-    return n >= 4 && strcasecmp(name + n - 4, ".pdf") == 0;
 }
 
 // A positive finite number, the whole argument.
@@ -143,6 +150,11 @@ std::string today() {
 bool draw_into(std::FILE* out, const Drawing& d, const Options& o, const SheetInfo& info,
                int& error) {
     errno = 0;
+    if (o.dxf) {
+        const bool ok = write_dxf(out, d);
+        error = errno;
+        return ok;
+    }
 #ifdef FLYWHEEL_HAVE_PDF
     const bool ok = o.pdf ? write_pdf(out, d, info, o.paper) : write_svg(out, d, info);
 #else
@@ -213,7 +225,7 @@ int usage_error(const std::string& message) {
 }
 
 enum OptionCode { kOutput = 'o', kHelp = 'h', kPdf = 1, kSvg, kPaper, kNearest, kCutter, kRatio,
-                  kVersion };
+                  kVersion, kDxf };
 
 // A dividing head's plates; its worm ratio is 40:1 unless --ratio says.
 constexpr int kPlates = 0x100; // clear of the characters and the codes above
@@ -223,6 +235,7 @@ constexpr option kOptions[] = {
     {"output", required_argument, nullptr, kOutput},
     {"pdf", no_argument, nullptr, kPdf},
     {"svg", no_argument, nullptr, kSvg},
+    {"dxf", no_argument, nullptr, kDxf},
     {"paper", required_argument, nullptr, kPaper},
     {"nearest", no_argument, nullptr, kNearest},
     {"cutter", required_argument, nullptr, kCutter},
@@ -254,23 +267,49 @@ std::string take_value(int code, const char* v, Options& o) {
     return "";
 }
 
-bool ends_with_svg(const char* name) {
-    const std::size_t n = std::strlen(name);
-    return n >= 4 && strcasecmp(name + n - 4, ".svg") == 0;
+// The formats a drawing is written in: the option that asks for one, the
+// ending of its files' names in any case, its default file, and how a
+// message names it.
+struct Format {
+    const char* option;
+    const char* ending;
+    const char* default_output;
+    const char* drawing;
+};
+enum FormatCode { kSvgFormat, kPdfFormat, kDxfFormat };
+constexpr Format kFormats[] = {
+    {"--svg", ".svg", "FLYWHEEL.SVG", "an SVG drawing"},
+    {"--pdf", ".pdf", "FLYWHEEL.PDF", "a PDF drawing"},
+    {"--dxf", ".dxf", "FLYWHEEL.DXF", "a DXF drawing"},
+};
+
+bool has_ending(const char* name, const char* ending) {
+    const std::size_t n = std::strlen(name), e = std::strlen(ending);
+    return n >= e && strcasecmp(name + n - e, ending) == 0;
 }
 
 // The format from the options and the output's name; a message when they
-// disagree, for a file named .svg must not hold PDF nor one named .pdf SVG.
+// disagree, for a file named .svg must hold SVG, one named .pdf PDF and one
+// named .dxf DXF.  A name of no format's takes the one asked for, else SVG.
 std::string settle_format(Options& o, bool svg) {
-    if (o.pdf && svg) return "--pdf and --svg cannot both be given";
-    if (o.output == nullptr) o.output = o.pdf ? "FLYWHEEL.PDF" : "FLYWHEEL.SVG";
-    if (o.pdf && ends_with_svg(o.output))
-        return std::string("a PDF drawing cannot be written to ") + o.output +
-               " (name it .pdf, or leave out --pdf)";
-    if (svg && ends_with_pdf(o.output))
-        return std::string("an SVG drawing cannot be written to ") + o.output +
-               " (name it .svg, or leave out --svg)";
-    if (!svg && ends_with_pdf(o.output)) o.pdf = true;
+    const bool asked[] = {svg, o.pdf, o.dxf};
+    int chosen = -1, named = -1;
+    for (int f = kSvgFormat; f <= kDxfFormat; ++f) {
+        if (o.output != nullptr && has_ending(o.output, kFormats[f].ending)) named = f;
+        if (!asked[f]) continue;
+        if (chosen >= 0)
+            return std::string(kFormats[f].option) + " and " + kFormats[chosen].option +
+                   " cannot both be given";
+        chosen = f;
+    }
+    if (chosen >= 0 && named >= 0 && named != chosen)
+        return std::string(kFormats[chosen].drawing) + " cannot be written to " + o.output +
+               " (name it " + kFormats[chosen].ending + ", or leave out " +
+               kFormats[chosen].option + ")";
+    if (chosen < 0) chosen = named >= 0 ? named : kSvgFormat;
+    if (o.output == nullptr) o.output = kFormats[chosen].default_output;
+    o.pdf = chosen == kPdfFormat;
+    o.dxf = chosen == kDxfFormat;
     return "";
 }
 
@@ -293,6 +332,7 @@ int read_options(int argc, char** argv, Options& o) {
         if (c == '?') return usage_error("");
         if (c == kPdf) o.pdf = true;
         if (c == kSvg) svg = true;
+        if (c == kDxf) o.dxf = true;
         if (c == kNearest) o.nearest = true;
         const std::string bad = optarg != nullptr ? take_value(c, optarg, o) : "";
         if (!bad.empty()) return usage_error(bad);

@@ -472,7 +472,7 @@ double round_up_sheet(double length, const UnitInfo& unit) {
 SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     const double k = d.per_inch;
     SheetBlocks b{};
-    if (!d.section.findings.empty()) b.findings = text_block(wrapped(d.section.findings), k, false);
+    if (!d.section.findings.empty()) b.findings = text_block(findings_lines(d), k, false);
     const PlateLists plates = plate_lists(d, info);
     b.title = text_block(title_lines(d, info, plates), k, true);
     b.legend = text_block(legend_lines(d, plates), k, false);
@@ -512,6 +512,10 @@ SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info) {
     b.margin = kMargin * k;
     b.gap = kGap * k;
     return b;
+}
+
+std::vector<std::string> findings_lines(const Drawing& d) {
+    return wrapped(d.section.findings);
 }
 
 double block_width(const TextBlock& b) {

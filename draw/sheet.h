@@ -60,6 +60,10 @@ CutTexts cut_texts(const Drawing& d, const CutEntry& c, int ratio);
 
 SheetBlocks sheet_blocks(const Drawing& d, const SheetInfo& info);
 
+// The layout check's lines as the findings box shows them, each wrapped at
+// a word to the narrowest sheet; none when the check found nothing.
+std::vector<std::string> findings_lines(const Drawing& d);
+
 double block_width(const TextBlock& b);
 double block_height(const TextBlock& b);
 

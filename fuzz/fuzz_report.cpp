@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Any bytes as a report for flywheel-draw: reading must refuse what is not a
-// report with a message, and whatever it accepts must draw.
+// report with a message, and whatever it accepts must draw, as SVG and as DXF.
 #include <cstdint>
 #include <string>
 
 #include "draw/drawing.h"
+#include "draw/dxf.h"
 #include "fuzz_input.h"
 #include "draw/svg.h"
 
@@ -18,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         Drawing drawing;
-        if (compute_drawing(section, 0, drawing, error))
-            write_svg(null_output(), drawing, SheetInfo{"REPORT", "2026-12-22", 90});
+        if (!compute_drawing(section, 0, drawing, error)) continue;
+        write_svg(null_output(), drawing, SheetInfo{"REPORT", "2026-12-22", 90});
+        write_dxf(null_output(), drawing);
     }
     return 0;
 }

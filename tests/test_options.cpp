@@ -152,6 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("flywheel-draw: an SVG drawing cannot be written to y.pdf (name it "
                              ".svg, or leave out --svg)\n") + kDrawTry,
                  nullptr},
+        DrawCase{{"--dxf"}, 0, "", "", "FLYWHEEL.DXF"},
+        DrawCase{{"-o", "t.Dxf"}, 0, "", "", "t.Dxf"},
+        DrawCase{{"--dxf", "-o", "-"}, 0, "  0\r\nSECTION\r\n", "", nullptr},
+        DrawCase{{"--dxf", "-o", "y.svg"}, 64, "",
+                 std::string("flywheel-draw: a DXF drawing cannot be written to y.svg (name it "
+                             ".dxf, or leave out --dxf)\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"--pdf", "-o", "y.dxf"}, 64, "",
+                 std::string("flywheel-draw: a PDF drawing cannot be written to y.dxf (name it "
+                             ".pdf, or leave out --pdf)\n") + kDrawTry,
+                 nullptr},
+        DrawCase{{"--svg", "--dxf"}, 64, "",
+                 std::string("flywheel-draw: --dxf and --svg cannot both be given\n") + kDrawTry,
+                 nullptr},
         DrawCase{{"d"}, 1, "", "flywheel-draw: cannot read d: Is a directory\n", nullptr},
         DrawCase{{"missing"}, 1, "",
                  "flywheel-draw: cannot open missing: No such file or directory\n", nullptr},
