@@ -13,9 +13,9 @@ run_packages=(cmake g++ ninja-build pkg-config libedit-dev libcairo2-dev libpape
 
 # The tests add GoogleTest for the unit tests, MPFR to check the sine, tmux to drive a real terminal,
 # valgrind for the leak check, clang and its runtimes for the fuzzers, python3
-# for the check scripts, chromium to render the drawing as a user sees it,
-# poppler's tools to measure the PDF pages, ezdxf to read the DXF back (and,
-# with matplotlib, to draw its picture), and groff to format the manual
+# for the check scripts, chromium to render and print the drawing as a user
+# does, poppler's tools to measure the PDF pages, ezdxf to read the DXF back
+# (and, with matplotlib, to draw its picture), and groff to format the manual
 # pages, and Debian's packaging tools to build and check the package;
 # emscripten builds the web page and Node.js's npm fetches the browser driver
 # for its test (npm is named apart only where nodejs does not bring it: a

@@ -21,6 +21,10 @@ constexpr double kHeadBaseline = 0.42;  // from the top edge: the tile's name
 constexpr double kBarFromEdge = 0.38;   // the tile's check bars, from the bottom and left edges
 constexpr double kMarkRadius = 0.07;    // a registration mark's circle
 constexpr double kMarkArm = 0.14;       // half its cross, inside the 0.5 in strip
+// A template that one page holds only with narrower margins than
+// kPageMargin is printed so rather than as information pages and tiles.
+constexpr double kTightMargin = 0.3;
+static_assert(kTightMargin >= kPrintEdge, "the single page is clear of the edge");
 static_assert(kBarFromEdge - 0.08 >= kPrintEdge, "a check bar's end ticks are 0.08 in");
 static_assert(2 * kMarkArm < kTileOverlap, "a mark lies inside its strip");
 
@@ -311,14 +315,17 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
     const double k = d.per_inch;
     PagePlan plan{};
     // The sheet laid out on the page's own width, the hole list in as many
-    // columns as it takes; it carries its own margin of kPageMargin, so it
-    // fits when its blocks are no wider and no taller than the paper.
-    plan.whole = place_sheet_on(b, d, paper.width * k);
-    if (sheet_content_width(b, d) / k + 2 * kPageMargin <= paper.width + 1e-9 &&
-        plan.whole.height / k <= paper.height + 1e-9) {
-        plan.single = true;
-        return plan;
+    // columns as it takes; it carries its own margin, so it fits when its
+    // blocks are no wider and no taller than the paper.
+    for (double margin : {kPageMargin, kTightMargin}) {
+        plan.whole = place_sheet_on(b, d, paper.width * k, margin * k);
+        if (sheet_content_width(b, d) / k + 2 * margin <= paper.width + 1e-9 &&
+            plan.whole.height / k <= paper.height + 1e-9) {
+            plan.single = true;
+            return plan;
+        }
     }
+    plan.whole = place_sheet_on(b, d, paper.width * k, kPageMargin * k);
     const WheelSheet wheel = wheel_sheet(b);
     // Only the tiles that show some of the wheel or its labels are printed;
     // the grid is found mark by mark, so a large grid costs only its flags.

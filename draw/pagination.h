@@ -15,7 +15,8 @@
 #include "paper_size.h"
 #include "sheet.h"
 
-// What is printed on a page, at least this far from every edge (inches).
+// What is printed on a page, at least this far from every edge (inches),
+// unless one page holds the whole template only within narrower margins.
 inline constexpr double kPageMargin = 0.5;
 // Nothing is printed nearer the paper's edge than this (inches), where many
 // printers cannot reach.

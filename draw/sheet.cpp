@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "paper_size.h"
 #include "table_language.h"
 #include "layout/record.h"
 
@@ -34,6 +35,12 @@ constexpr double kNumberGap = 0.02; // inches from a hole's edge to its number
 constexpr double kListFont = 7 * kPoint;
 constexpr double kListLeading = 1.3;
 constexpr double kCutNumberGap = 0.05; // inches from a cut to its number
+// A sheet that fits what a browser prints needs little margin of its own:
+// the browser's margins stand round it.
+constexpr double kBrowserSheetMargin = 0.125;
+// On a sheet too large for that, in the title block.
+constexpr const char* kPrintThePdf =
+    "Too large to print from a browser at 1:1: print the PDF (flywheel-draw --pdf) instead.";
 
 // On the sheet: the drawing's y grows upwards, the sheet's downwards.
 Point at_sheet(Point centre, Point p) {
@@ -760,27 +767,29 @@ void place_lists(const SheetBlocks& b, double inner_width, double beside_room,
 
 } // namespace
 
-SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double width) {
+SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double width,
+                              double margin) {
     const double k = d.per_inch;
     SheetPlacement s{};
     s.width = width;
-    const double inner_width = s.width - 2 * b.margin;
+    s.margin = margin;
+    const double inner_width = s.width - 2 * margin;
     const bool beside = inner_width - b.wheel_size >= check_bars_width(k) + b.gap;
     const double beside_room = beside ? inner_width - b.wheel_size - b.gap : 0;
     const double beside_height = b.wheel_top + b.wheel_size - check_bars_height(k) - b.gap;
     place_lists(b, inner_width, beside_room, beside_height, s, k);
     const PageStack at = stack_page(
         b, {true, true, beside, 0, s.list_beside ? 0 : s.list_rows, s.cut_rows, s.side_by_side},
-        b.margin, k);
-    s.findings = {b.margin, at.findings};
-    const double wheel_x = beside ? b.margin + b.wheel_size / 2 : s.width / 2;
+        margin, k);
+    s.findings = {margin, at.findings};
+    const double wheel_x = beside ? margin + b.wheel_size / 2 : s.width / 2;
     s.wheel_centre = {wheel_x, at.wheel + b.wheel_top + b.wheel_size / 2};
-    s.checks = beside ? Point{b.margin + b.wheel_size + b.gap, at.wheel + b.wheel_top}
-                      : Point{b.margin, at.checks};
-    s.title = {b.margin, at.title};
-    s.legend = {b.margin, at.legend};
-    s.list_head = {b.margin, at.list_head};
-    s.list = {b.margin, at.list};
+    s.checks = beside ? Point{margin + b.wheel_size + b.gap, at.wheel + b.wheel_top}
+                      : Point{margin, at.checks};
+    s.title = {margin, at.title};
+    s.legend = {margin, at.legend};
+    s.list_head = {margin, at.list_head};
+    s.list = {margin, at.list};
     if (s.list_beside) {
         s.list_head = {s.checks.x, s.checks.y + check_bars_height(k) + b.gap};
         s.list = {s.list_head.x, s.list_head.y + block_height(b.hole_list_head)};
@@ -788,22 +797,52 @@ SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double wid
     const double hole_band = s.list_beside ? 0
                                            : static_cast<double>(s.list_columns) *
                                                  (b.column_width + kColumnGap * k);
-    s.cut_head = {b.margin + (s.side_by_side ? hole_band : 0), at.cut_head};
+    s.cut_head = {margin + (s.side_by_side ? hole_band : 0), at.cut_head};
     s.cuts = {s.cut_head.x, at.cuts};
-    s.height = at.bottom + b.margin;
+    s.height = at.bottom + margin;
     return s;
 }
 
-SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
+namespace {
+
+// The sheet as wide as its blocks and `margin`, rounded up to the unit's
+// sheet step, the hole list in as many columns as that width takes.
+SheetPlacement rounded_sheet(const SheetBlocks& b, const Drawing& d, double margin) {
     const UnitInfo& unit = unit_info(d.section.unit);
     SheetPlacement s =
-        place_sheet_on(b, d, round_up_sheet(sheet_content_width(b, d) + 2 * b.margin, unit));
+        place_sheet_on(b, d, round_up_sheet(sheet_content_width(b, d) + 2 * margin, unit), margin);
     s.height = round_up_sheet(s.height, unit);
     return s;
 }
 
+} // namespace
+
+SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d) {
+    return rounded_sheet(b, d, b.margin);
+}
+
+// The browser's printable area in whole sheet steps.  The sheet as wide as
+// its blocks, or when that is too tall the printable width, which may take
+// the hole list in more columns beside the wheel or under the legend.
+SheetPlacement place_browser_sheet(SheetBlocks& b, const Drawing& d) {
+    const UnitInfo& unit = unit_info(d.section.unit);
+    const double k = d.per_inch, step = unit.sheet_step;
+    const double width = std::floor(kBrowserPrintWidth * k / step + 1e-9) * step;
+    const double height = std::floor(kBrowserPrintHeight * k / step + 1e-9) * step;
+    const double margin = kBrowserSheetMargin * k;
+    const SheetPlacement narrow = rounded_sheet(b, d, margin);
+    SheetPlacement wide = place_sheet_on(b, d, width, margin);
+    wide.height = round_up_sheet(wide.height, unit);
+    if (narrow.width <= width + 1e-9)
+        for (const SheetPlacement& s : {narrow, wide})
+            if (s.height <= height + 1e-9) return s;
+    b.title.lines.push_back(kPrintThePdf);
+    b.title.bold.push_back(true);
+    return place_sheet(b, d);
+}
+
 void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetPlacement& s, const Drawing& d) {
-    draw_findings_box(c, b.findings, s.findings, s.width - 2 * b.margin);
+    draw_findings_box(c, b.findings, s.findings, s.width - 2 * s.margin);
     draw_wheel(c, d, s.wheel_centre);
     draw_text_block(c, b.title, s.title);
     draw_text_block(c, b.legend, s.legend);

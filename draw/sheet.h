@@ -118,6 +118,7 @@ PageStack stack_page(const SheetBlocks& b, const PageContents& page, double top,
 // Where each block of the whole sheet stands on one page, as the SVG has it.
 struct SheetPlacement {
     double width, height;
+    double margin; // round the blocks
     Point findings, wheel_centre, title, legend, checks, list_head, list, cut_head, cuts;
     std::size_t list_rows, list_columns, cut_rows, cut_columns;
     bool list_beside;  // the hole list stands beside the wheel, under the check bars
@@ -125,9 +126,15 @@ struct SheetPlacement {
 };
 
 SheetPlacement place_sheet(const SheetBlocks& b, const Drawing& d);
-// The same on a sheet `width` wide (a page's), the hole list in as many
-// columns as that width takes; its height is what the blocks need, unrounded.
-SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double width);
+// The same on a sheet `width` wide (a page's) with `margin` round the blocks,
+// the hole list in as many columns as that width takes; its height is what
+// the blocks need, unrounded.
+SheetPlacement place_sheet_on(const SheetBlocks& b, const Drawing& d, double width, double margin);
+// The sheet a browser prints (the SVG).  When it fits what a browser prints
+// of Letter and of A4 at its default margins, it is laid out with a narrow
+// margin of its own and sized to fit there; otherwise it is the whole sheet,
+// and its title block gains a line saying to print the PDF instead.
+SheetPlacement place_browser_sheet(SheetBlocks& b, const Drawing& d);
 // The width the blocks need, without the margins.
 double sheet_content_width(const SheetBlocks& b, const Drawing& d);
 void draw_sheet(Canvas& c, const SheetBlocks& b, const SheetPlacement& s, const Drawing& d);

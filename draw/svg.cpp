@@ -178,8 +178,8 @@ void write_svg_styles(const SvgContext& context) {
 }
 
 bool write_svg(std::FILE* out, const Drawing& d, const SheetInfo& info) {
-    const SheetBlocks blocks = sheet_blocks(d, info);
-    const SheetPlacement placed = place_sheet(blocks, d);
+    SheetBlocks blocks = sheet_blocks(d, info);
+    const SheetPlacement placed = place_browser_sheet(blocks, d);
     Svg s{out, d.per_inch};
     const char* unit = unit_name(d.section.unit);
     std::fprintf(out,

@@ -98,22 +98,36 @@ TEST(Pages, OnePageForTheDemoTilesForALargeWheel) {
 }
 
 // The demonstration, with its cut list, on one page with the handwheel's
-// turns or with a cutter: the lists stand beside the wheel and in columns.
+// turns, with a cutter, or both: the lists stand beside the wheel and in
+// columns, within margins that keep them clear of the paper's edge.  With
+// the turns the hole list is too wide to stand beside the wheel on A4, and
+// with a cutter too the cut list too long under the legend on Letter, within
+// the usual margins: the page is then printed with narrower ones.
 TEST(Pages, DemoOnOnePageWithRatioOrCutter) {
     const struct {
         int ratio;
         double cutter;
-    } cases[] = {{0, 0}, {90, 0}, {0, 0.125}, {40, 0}, {0, 0.0625}};
+        bool narrow_on_letter, narrow_on_a4; // printed within the narrower margins
+    } cases[] = {{0, 0, false, false},    {90, 0, false, true},      {0, 0.125, false, false},
+                 {40, 0, false, true},    {0, 0.0625, false, false}, {90, 0.125, true, true},
+                 {40, 0.0625, true, true}};
     for (const Paper& paper : {kLetter, kA4}) {
         for (const auto& c : cases) {
-            // A4 is narrower: the handwheel's column leaves no room beside the wheel.
-            if (paper.width < kLetter.width && c.ratio > 0) continue;
             const Drawing demo = drawing_of(demo_inputs(), c.cutter);
             const SheetBlocks b = sheet_blocks(demo, {"FLYWHEEL.OUT", "2026-12-22", c.ratio});
             EXPECT_EQ(b.cut_rows.size(), 12u);
             const PagePlan plan = plan_pages(b, demo, paper);
-            EXPECT_TRUE(plan.single) << paper.name << " " << c.ratio << " " << c.cutter;
-            EXPECT_TRUE(plan.whole.list_beside) << paper.name << " " << c.ratio;
+            const std::string what = std::string(paper.name) + " " + std::to_string(c.ratio) + " " +
+                                     std::to_string(c.cutter);
+            EXPECT_TRUE(plan.single) << what;
+            EXPECT_TRUE(plan.whole.list_beside) << what;
+            EXPECT_GE(plan.whole.margin, kPrintEdge) << what;
+            EXPECT_LE(plan.whole.height, paper.height + 1e-9) << what;
+            EXPECT_LE(sheet_content_width(b, demo) + 2 * plan.whole.margin, paper.width + 1e-9)
+                << what;
+            // The usual margins wherever they leave room.
+            const bool narrow = paper.width < kLetter.width ? c.narrow_on_a4 : c.narrow_on_letter;
+            EXPECT_EQ(plan.whole.margin < kPageMargin, narrow) << what;
         }
     }
 }
@@ -169,7 +183,7 @@ void reach_box(void* context, Point corner, double width, double height) {
 // kCharWidth of it wide, turned about its anchor as drawn.
 void reach_text(void* context, Point at, double size, double rotation, Anchor anchor,
                 bool central, const std::string& text) {
-    const double width = kCharWidth * size * static_cast<double>(text.size());
+    const double width = kCharWidth * size * static_cast<double>(glyph_count(text));
     const double x0 = anchor == Anchor::Start ? 0 : anchor == Anchor::Middle ? -width / 2 : -width;
     const double top = central ? -0.6 * size : -size, bottom = central ? 0.6 * size : 0.3 * size;
     const double a = rotation * std::acos(-1.0) / 180;
@@ -439,7 +453,9 @@ TEST(Pages, OnePageWheneverTheBlocksFit) {
                 }
                 if (plan.single) {
                     EXPECT_LE(plan.whole.height, paper.height + 1e-9) << spokes << " " << R2;
-                    EXPECT_LE(sheet_content_width(b, d) + 2 * kPageMargin, paper.width + 1e-9);
+                    EXPECT_GE(plan.whole.margin, kPrintEdge);
+                    EXPECT_LE(sheet_content_width(b, d) + 2 * plan.whole.margin,
+                              paper.width + 1e-9);
                     // Laid out on the page's width, the lists stand no taller.
                     EXPECT_LE(plan.whole.height, whole.height + 1e-9) << spokes << " " << R2;
                 }
@@ -448,6 +464,68 @@ TEST(Pages, OnePageWheneverTheBlocksFit) {
         }
     }
     EXPECT_GT(gained, 0);
+}
+
+// The SVG sheet, for a browser to print: one that fits what a browser prints
+// of both Letter and A4 at its default margins is sized within that, laid
+// out as wide as its blocks or, when that is too tall, as wide as the
+// printable area; a larger one is the whole sheet and says to print the PDF.
+// Either way everything drawn lies on the sheet.
+TEST(BrowserSheet, FitsWhatABrowserPrintsOrSaysToPrintThePdf) {
+    const struct {
+        const char* name;
+        FlywheelLayout layout; // in inches
+        LengthUnit unit;
+        int ratio;
+        bool fits;
+    } cases[] = {
+        {"demo", demo_inputs(), LengthUnit::Inch, 0, true},
+        {"demo in mm", demo_inputs(), LengthUnit::Millimetre, 0, true},
+        // As wide as its blocks it is too tall: across the printable width it fits.
+        {"three spokes", inputs(3, 0.72, 1.8, 0.09, 0.09, 18), LengthUnit::Inch, 0, true},
+        {"demo with turns", demo_inputs(), LengthUnit::Inch, 90, false},
+        {"20-in wheel", inputs(8, 12, 20, 1, 1.5, 5), LengthUnit::Inch, 0, false},
+        {"20-in wheel in mm", inputs(8, 12, 20, 1, 1.5, 5), LengthUnit::Millimetre, 0, false},
+    };
+    for (const auto& c : cases) {
+        const UnitInfo& unit = unit_info(c.unit);
+        const double k = unit.per_inch;
+        FlywheelLayout scaled = c.layout;
+        for (double* v : {&scaled.R1, &scaled.R2, &scaled.D1, &scaled.D2})
+            *v *= k;
+        Drawing d;
+        std::string error;
+        ASSERT_TRUE(compute_drawing(section_of(scaled, false, c.unit), 0, d, error)) << error;
+        SheetBlocks b = sheet_blocks(d, {"FLYWHEEL.OUT", "2026-12-22", c.ratio});
+        const std::size_t title_lines = b.title.lines.size();
+        const SheetPlacement s = place_browser_sheet(b, d);
+        const bool says_pdf =
+            b.title.lines.size() == title_lines + 1 &&
+            b.title.lines.back() ==
+                "Too large to print from a browser at 1:1: print the PDF (flywheel-draw --pdf) "
+                "instead.";
+        EXPECT_EQ(says_pdf, !c.fits) << c.name;
+        for (double length : {s.width, s.height})
+            EXPECT_NEAR(std::remainder(length, unit.sheet_step), 0, 1e-9) << c.name;
+        const bool within = s.width <= kBrowserPrintWidth * k && s.height <= kBrowserPrintHeight * k;
+        EXPECT_EQ(within, c.fits) << c.name << " " << s.width << " x " << s.height;
+        if (!c.fits) {
+            const SheetPlacement whole = place_sheet(b, d);
+            EXPECT_EQ(s.width, whole.width) << c.name;
+            EXPECT_EQ(s.height, whole.height) << c.name;
+        }
+        PageRecord r;
+        r.begun = 1;
+        Canvas canvas = recording_canvas(r, d);
+        draw_sheet(canvas, b, s, d);
+        ASSERT_FALSE(r.outside.empty());
+        for (const PageRecord::Mark& m : r.outside) {
+            EXPECT_GE(m.at.x, 0) << c.name;
+            EXPECT_GE(m.at.y, 0) << c.name;
+            EXPECT_LE(m.at.x, s.width) << c.name;
+            EXPECT_LE(m.at.y, s.height) << c.name;
+        }
+    }
 }
 
 // Every hole is numbered beside itself on every page its centre falls on,

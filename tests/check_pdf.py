@@ -82,14 +82,20 @@ def svg_of(draw, d, extra=()):
     return ET.parse(os.path.join(d, "SAME.SVG")).getroot()
 
 
+# The SVG sheet's blocks stand 0.125 in from its edge, for a browser's margins
+# to stand round it; the PDF page's 0.5 in from the paper's.  The demo's page
+# has the SVG's wheel and check bars this much further right and down.
+SHEET_SHIFT = 0.5 - 0.125
+
+
 def sheet_bars(root, per_inch):
-    """Regions (inches) round the SVG's two bars, which the single page shares."""
+    """Regions (inches) round the SVG's two bars, where the single page has them."""
     groups = {g.get("id"): g for g in root.iter(SVG + "g")}
     regions = []
     for name in ("check-x", "check-y"):
         r = groups[name].find(SVG + "rect")
         x, y, w, h = (float(r.get(a)) / per_inch for a in ("x", "y", "width", "height"))
-        regions.append((x - 0.1, y - 0.1, w + 0.2, h + 0.2))
+        regions.append((x + SHEET_SHIFT - 0.1, y + SHEET_SHIFT - 0.1, w + 0.2, h + 0.2))
     return regions
 
 
@@ -104,6 +110,14 @@ def check_demo(flywheel, draw, pdfinfo, pdftoppm, work):
         check(pages == 1, "demo on %s: one page, not %d" % (paper, pages))
         check(abs(got[0] - size[0]) < 0.5 and abs(got[1] - size[1]) < 0.5,
               "demo on %s: the page is %s" % (paper, got))
+    # The handwheel's turns and a cutter widen the lists; one page still holds them.
+    for extra in (["--ratio", "90"], ["--cutter", "0.125"], ["--ratio", "90", "--cutter", "0.125"]):
+        for paper in PAPERS:
+            what = "demo %s on %s" % (" ".join(extra), paper)
+            r = run([draw, "--pdf", "--paper", paper, "-o", "LISTS.PDF"] + extra, d)
+            check(r.returncode == 0, "%s: drawn (%s)" % (what, r.stderr.decode()))
+            pages, _ = pdf_pages(pdfinfo, os.path.join(d, "LISTS.PDF"))
+            check(pages == 1, "%s: one page, not %d" % (what, pages))
     root = svg_of(draw, d)
     along, down = sheet_bars(root, 1.0)
     check_bars(pdftoppm, path, 1, along, down, 1.0, "demo")
@@ -111,6 +125,7 @@ def check_demo(flywheel, draw, pdfinfo, pdftoppm, work):
     # arms dark either side of it, and the hole itself clear between them.
     hole = next(c for c in root.iter(SVG + "circle") if "inner" in (c.get("class") or "").split())
     cx, cy, r = (float(hole.get(a)) for a in ("cx", "cy", "r"))
+    cx, cy = cx + SHEET_SHIFT, cy + SHEET_SHIFT
     rows, (x0, y0) = render(pdftoppm, path, 1, cx - 0.2, cy - 0.2, 0.4, 0.4)
     def at(x, y):
         return rows[int(round(y * DPI)) - y0][int(round(x * DPI)) - x0]
