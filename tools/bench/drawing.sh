@@ -29,8 +29,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The yardstick, built as the release build builds the programs.
-c++ -std=c++20 -O3 -DNDEBUG -o "$work/draw_once" "$root/tools/bench/draw_once.cpp" \
-    $(pkg-config --cflags --libs cairo)
+read -ra cairo <<<"$(pkg-config --cflags --libs cairo)"
+c++ -std=c++20 -O3 -DNDEBUG -o "$work/draw_once" "$root/tools/bench/draw_once.cpp" "${cairo[@]}"
 
 now_ns() { date +%s%N; }
 
@@ -66,7 +66,7 @@ for entry in "${CASES[@]}"; do
     rm -rf "$dir" && mkdir "$dir" && cd "$dir"
     # flywheel ends with status 3 when the whole-degree solution has a
     # WARNING (a 360-spoke wheel's always does); the exact one is drawn.
-    printf "$answers" | "$flywheel" >/dev/null || [ $? -eq 3 ]
+    printf '%b' "$answers" | "$flywheel" >/dev/null || [ $? -eq 3 ]
     "$draw" -o sheet.svg
     "$draw" --pdf --paper $PAPER -o template.pdf
     pages=$(pdfinfo template.pdf 2>/dev/null | sed -n 's/^Pages: *//p')
