@@ -412,6 +412,7 @@ function longestDarkRun(img, across) {
 // Each printed page as the page draws it: where its two check bars stand
 // (inches from the page's top left corner, the bounding box of each bar and
 // its end ticks), and whether it shows part of the drawing in a view (a tile).
+// The page puts them in the document as it prints, so this follows page.pdf.
 async function printedPages(page) {
   return page.$$eval("#print-sheet svg.page", (pages) => pages.map((svg) => {
     const perInch = svg.viewBox.baseVal.width / parseFloat(svg.getAttribute("width"));
