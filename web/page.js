@@ -7,7 +7,7 @@
 
 var FIELDS = 7;
 var OFFSET = 5, ANGLE = 6;
-var page = { mm: false, report: null, svg: null, zoom: 0, date: "" };
+var page = { mm: false, report: null, svg: null, pages: "", zoom: 0, date: "" };
 
 function $(id) { return document.getElementById(id); }
 
@@ -124,9 +124,11 @@ function showDrawing() {
   var text = new TextDecoder().decode(page.svg);
   var doc = new DOMParser().parseFromString(text, "image/svg+xml");
   box.appendChild(document.importNode(doc.documentElement, true));
-  // The printed pages: the PDF's pages of flywheel-draw, one SVG a sheet.
-  $("print-sheet").innerHTML = call("fw_pages", "string", []);
-  var pages = $("print-sheet").querySelectorAll("svg.page").length;
+  // The printed pages: the PDF's pages of flywheel-draw, one SVG a sheet,
+  // put in the document only when it is printed (fillPrintSheet): a large
+  // wheel's pages take longer to parse than the keystroke's frame allows.
+  page.pages = call("fw_pages", "string", []);
+  var pages = (page.pages.match(/<svg [^>]*class="page"/g) || []).length;
   $("page-count").textContent = "The template prints on " + pages + (pages === 1 ? " page" : " pages") +
     " of " + ($("paper").value === "a4" ? "A4" : "Letter") +
     (pages === 1 ? "." : ": lay the tiles on each other by their marks.");
@@ -199,7 +201,13 @@ function toBase64(bytes) {
   return btoa(s);
 }
 
+// The printed pages into the document, before the browser lays them out to print.
+function fillPrintSheet() {
+  if (page.svg && !$("print-sheet").firstChild) $("print-sheet").innerHTML = page.pages;
+}
+
 function wire() {
+  window.addEventListener("beforeprint", fillPrintSheet);
   $("answers").addEventListener("input", update);
   $("answers").addEventListener("change", update);
   $("answers").addEventListener("submit", function (e) { e.preventDefault(); });
@@ -209,7 +217,10 @@ function wire() {
   $("download-drawing").addEventListener("click", function () {
     if (page.svg) download(page.svg, "FLYWHEEL.SVG", "image/svg+xml");
   });
-  $("print").addEventListener("click", function () { window.print(); });
+  $("print").addEventListener("click", function () {
+    fillPrintSheet();
+    window.print();
+  });
   $("zoom-in").addEventListener("click", function () { zoomBy(1.25); });
   $("zoom-out").addEventListener("click", function () { zoomBy(0.8); });
   $("zoom-fit").addEventListener("click", function () { page.zoom = 0; applyZoom(); });

@@ -4,9 +4,11 @@
 // writes for the same answers, byte for byte, with the same refusals and
 // findings; so do random layouts; the drawing is flywheel-draw's; a phone
 // shows the form without sideways scrolling; served over HTTP the page works
-// offline and prints its template at full size.
+// offline; printed through the browser its template is at full size, its
+// bars measured by poppler's tools.
 //
 // node test_page.js SITE FLYWHEEL FLYWHEEL_DRAW SCRATCH RANDOM_LAYOUTS
+// (CHROMIUM, PDFINFO and PDFTOPPM name the tools when they are not on the PATH)
 "use strict";
 
 const fs = require("fs");
@@ -358,7 +360,7 @@ async function checkServed(browser) {
   await page.close();
 }
 
-// Pages of a PDF, and the first page's size in points.
+// Pages of a PDF, and the first page's size in points, read from the file.
 function pdfPages(pdf) {
   const text = Buffer.from(pdf).toString("latin1");
   const box = /\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/.exec(text);
@@ -367,9 +369,90 @@ function pdfPages(pdf) {
 }
 
 const PAPERS = { letter: [612, 792], a4: [595.28, 841.89] };
+const PDFINFO = process.env.PDFINFO || "pdfinfo";
+const PDFTOPPM = process.env.PDFTOPPM || "pdftoppm";
+const BAR_DPI = 600;
+const BAR_TOLERANCE = 0.002; // of the bar's length
+
+// poppler's account of a PDF file: its page count and every page's size in points.
+function pdfInfo(file) {
+  const out = spawnSync(PDFINFO, ["-f", "1", "-l", "100000", file]).stdout.toString();
+  const count = /^Pages:\s+(\d+)/m.exec(out);
+  const sizes = [...out.matchAll(/^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts/gm)]
+    .map((m) => [Number(m[1]), Number(m[2])]);
+  return { count: count ? Number(count[1]) : 0, sizes };
+}
+
+// A region of a page (inches) rendered in grey by pdftoppm: { width, height, pixels }.
+function renderGrey(file, page, x, y, w, h) {
+  const px = (v) => String(Math.round(v * BAR_DPI));
+  const args = ["-r", String(BAR_DPI), "-gray", "-f", String(page), "-l", String(page),
+                "-x", px(x), "-y", px(y), "-W", px(w), "-H", px(h), file];
+  const data = spawnSync(PDFTOPPM, args, { maxBuffer: 1 << 28 }).stdout;
+  const m = /^P5\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(data.toString("latin1", 0, 40));
+  if (!m) return { width: 0, height: 0, pixels: Buffer.alloc(0) };
+  return { width: Number(m[1]), height: Number(m[2]), pixels: data.subarray(m[0].length) };
+}
+
+// The longest run of dark pixels along the rows (across) or down the columns.
+function longestDarkRun(img, across) {
+  let best = 0;
+  const lines = across ? img.height : img.width, length = across ? img.width : img.height;
+  for (let i = 0; i < lines; i++) {
+    let run = 0;
+    for (let j = 0; j < length; j++) {
+      const p = img.pixels[across ? i * img.width + j : j * img.width + i];
+      run = p < 128 ? run + 1 : 0;
+      if (run > best) best = run;
+    }
+  }
+  return best;
+}
+
+// Each printed page as the page draws it: where its two check bars stand
+// (inches from the page's top left corner, the bounding box of each bar and
+// its end ticks), and whether it shows part of the drawing in a view (a tile).
+// The page puts them in the document as it prints, so this follows page.pdf.
+async function printedPages(page) {
+  return page.$$eval("#print-sheet svg.page", (pages) => pages.map((svg) => {
+    const perInch = svg.viewBox.baseVal.width / parseFloat(svg.getAttribute("width"));
+    const bar = (id) => {
+      const rects = Array.from(svg.querySelectorAll(`g[id="${id}"] rect`));
+      if (rects.length === 0) return null;
+      const edges = rects.map((r) => ["x", "y", "width", "height"].map((a) => Number(r.getAttribute(a)) / perInch));
+      const left = Math.min(...edges.map((e) => e[0])), top = Math.min(...edges.map((e) => e[1]));
+      const right = Math.max(...edges.map((e) => e[0] + e[2])), bottom = Math.max(...edges.map((e) => e[1] + e[3]));
+      return [left, top, right - left, bottom - top];
+    };
+    return { x: bar("check-x"), y: bar("check-y"), tile: svg.querySelector("svg") !== null };
+  }));
+}
+
+// On every page that has them, the bars of the printed PDF measure their
+// length (1 in, or 25 mm) within BAR_TOLERANCE at BAR_DPI; the one page, the
+// first page and every tile have them.  Only a page of the lists' rows alone,
+// which shows nothing at full size, has none.
+function checkPrintedBars(file, pages, barInches, what) {
+  const want = barInches * BAR_DPI;
+  pages.forEach((p, i) => {
+    const n = i + 1;
+    if (!p.x || !p.y) {
+      check(n !== 1 && !p.tile, `${what}: page ${n} has no check bars`);
+      return;
+    }
+    for (const [box, across] of [[p.x, true], [p.y, false]]) {
+      const img = renderGrey(file, n, box[0] - 0.1, box[1] - 0.1, box[2] + 0.2, box[3] + 0.2);
+      const got = longestDarkRun(img, across);
+      check(Math.abs(got - want) <= BAR_TOLERANCE * want,
+            `${what}: page ${n}'s ${across ? "x" : "y"} bar is ${got} px at ${BAR_DPI} dpi, not ${want.toFixed(1)}`);
+    }
+  });
+}
 
 // Printed from the page, the template has the pages flywheel-draw's PDF has,
-// on the paper chosen, with no margins: one page, or its tiles.
+// on the paper chosen, with no margins: one page, or its tiles; poppler finds
+// the paper on every page, and the bars measure 1 in (25 mm) on every page
+// that shows the template at full size.
 async function checkPrint(page) {
   const pdfDraw = spawnSync(flywheelDraw, ["--help"]).stdout.toString().includes("--pdf");
   for (const row of [TABLE[0], TABLE[16], TABLE[5]]) {
@@ -377,17 +460,23 @@ async function checkPrint(page) {
     const run = consoleRun(row.name, row.answers, row.mm);
     for (const paper of Object.keys(PAPERS)) {
       await page.select("#paper", paper);
-      const printed = pdfPages(await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-      const shown = await page.$$eval("#print-sheet svg.page", (s) => s.length);
-      check(printed.count === shown, `${row.name} on ${paper}: ${printed.count} pages printed, ${shown} drawn`);
+      const what = `${row.name} on ${paper}`;
+      const file = path.join(scratch, `printed-${paper}.pdf`);
+      fs.writeFileSync(file, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+      const printed = pdfInfo(file);
+      const pages = await printedPages(page);
+      check(printed.count === pages.length && printed.sizes.length === pages.length,
+            `${what}: ${printed.count} pages printed, ${pages.length} drawn`);
       const [w, h] = PAPERS[paper];
-      check(Math.abs(printed.width - w) < 1 && Math.abs(printed.height - h) < 1,
-            `${row.name}: printed on ${printed.width} x ${printed.height} pt, not ${paper}`);
+      printed.sizes.forEach(([pw, ph], i) =>
+        check(Math.abs(pw - w) < 1 && Math.abs(ph - h) < 1,
+              `${what}: page ${i + 1} printed on ${pw} x ${ph} pt, not ${paper}`));
+      checkPrintedBars(file, pages, row.mm ? 25 / 25.4 : 1, what);
       if (!pdfDraw) continue;
       const r = spawnSync(flywheelDraw, ["--pdf", "--paper", paper, "-o", "-"], { cwd: run.dir });
       const drawn = pdfPages(r.stdout);
       check(drawn.count === printed.count,
-            `${row.name} on ${paper}: the page prints ${printed.count} pages, flywheel-draw --pdf ${drawn.count}`);
+            `${what}: the page prints ${printed.count} pages, flywheel-draw --pdf ${drawn.count}`);
     }
   }
   await page.select("#paper", "letter");
