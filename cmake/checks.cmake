@@ -129,9 +129,12 @@ else()
   # they test pipes, not arithmetic, and run in the native suite.  The
   # reader's ten thousand random reports take minutes under the emulator and
   # prove nothing of the arithmetic that the reports compared below do not.
+  # The value display's million samples run (two minutes) and give the exact
+  # reference's digest; the reference itself, MPFR's arithmetic and the same
+  # on every machine, would take minutes more and is left to the native suite.
   add_test(NAME Aarch64.unit
            COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${aarch64_dir} -L unit
-                   -E "^StandardStreams\\.|^FiguresFollow\\."
+                   -E "^StandardStreams\\.|^FiguresFollow\\.|^ExactDisplay\\.MillionSamples"
                    --output-on-failure --no-tests=error)
   # About a minute of two cores under the emulator.
   add_test(NAME Aarch64.reports
