@@ -129,9 +129,12 @@ else()
   # they test pipes, not arithmetic, and run in the native suite.  The
   # reader's ten thousand random reports take minutes under the emulator and
   # prove nothing of the arithmetic that the reports compared below do not.
+  # The value display's million samples run (two minutes) and give the exact
+  # reference's digest; the reference itself, MPFR's arithmetic and the same
+  # on every machine, would take minutes more and is left to the native suite.
   add_test(NAME Aarch64.unit
            COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${aarch64_dir} -L unit
-                   -E "^StandardStreams\\.|^FiguresFollow\\."
+                   -E "^StandardStreams\\.|^FiguresFollow\\.|^ExactDisplay\\.MillionSamples"
                    --output-on-failure --no-tests=error)
   # About a minute of two cores under the emulator.
   add_test(NAME Aarch64.reports
@@ -179,13 +182,12 @@ else()
     BUILD_COMMAND ${wasm_env} ${CMAKE_COMMAND} --build <BINARY_DIR>
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
-  # The standard-stream tests fork, which WebAssembly cannot.  The display of
-  # the two subnormals with "le" is left out: its scale 10^324 is taken with
-  # powl, which overflows past the double range in emscripten's libc, and the
-  # display shows "inf".  That is a fault of the display there, not of the test.
+  # The standard-stream tests fork, which WebAssembly cannot.  The value
+  # display's tables run whole, and its million samples give the digest of
+  # the exact reference's bytes.
   add_test(NAME Wasm.unit
            COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${wasm_dir} -L unit
-                   -E "^StandardStreams\\.|^Values/Display\\.Output/(4\\.94066e-324|1\\.5e-310) with .le.$"
+                   -E "^StandardStreams\\."
                    -j2 --output-on-failure --no-tests=error)
   # About a minute of two cores: a Node start costs ten times the
   # calculation.

@@ -4,6 +4,7 @@
 // them, and exponent renderings are rewritten in the engineering form (a
 // mantissa of 1 to 999 and an exponent that is a multiple of 3), which is how
 // a machinist reads thousandths and millionths.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,13 @@ namespace {
 // A reading that differs from the value by less than this reproduces it.
 constexpr double kReproduced = 1e-9;
 constexpr int kMostDecimalsTried = 9;
+// The engineering form's exponents are multiples of this.
+constexpr int kEngineeringStep = 3;
+// A double's significand bits, and the most binary fraction digits a double
+// has (those of the least subnormal, 2^-1074).
+constexpr int kSignificandBits = 53;
+constexpr int kMostFractionBits = 1074;
+constexpr double kLog10Of2 = 0.30102999566398120;
 
 // Fetching the value at the width its kind names; memcpy keeps any alignment
 // of the caller's variable legal.
@@ -55,28 +63,68 @@ const char* tail_of(const char* conversion_text) {
     return letter != nullptr ? letter + 1 : "";
 }
 
-// Rewrites a finite value in the engineering form.  A zero has no decimal
-// exponent and shows as 0 E0.  Below the double range's normal numbers the
-// scale 10^-e itself overflows a double, so it is taken in long double.
+// A double is a whole number of 2^-1074, so its decimal expansion ends: at
+// most as many decimals as it has binary fraction digits.  This precision of
+// "%.*e" holds every digit of it, so the rendering is the value itself and
+// not a rounding of it (glibc and musl convert exactly).
+int exact_precision(double v) {
+    int binary_exponent = 0;
+    std::frexp(v, &binary_exponent);
+    const int fraction_digits =
+        std::min(std::max(0, kSignificandBits - binary_exponent), kMostFractionBits);
+    // The decimal exponent is below binary_exponent log10(2), so at most this.
+    const int decimal_exponent = static_cast<int>(std::floor(binary_exponent * kLog10Of2)) + 1;
+    return std::max(0, decimal_exponent + fraction_digits);
+}
+
+// A finite value's exact decimal digits "d.ddd..." (no sign) and its decimal
+// exponent: |v| = digits * 10^exponent with no rounding.
+struct ExactDecimal {
+    std::string digits;
+    int exponent;
+};
+
+ExactDecimal exact_decimal(double v) {
+    std::string text = render_precision(std::fabs(v), exact_precision(v), 'e');
+    const std::size_t e = text.find('e');
+    return {text.substr(0, e), std::atoi(text.c_str() + e + 1)};
+}
+
+// |v| * 10^-shift rounded once, to the nearest double or float: the digits
+// with their exponent moved, read back by strtod or strtof, which round
+// exactly.  No power of ten is ever formed, so no range is exceeded and no
+// product is rounded twice.
+double shifted(const ExactDecimal& d, int shift, bool is_float) {
+    std::string text = d.digits;
+    text += 'e';
+    text += std::to_string(d.exponent - shift);
+    return is_float ? static_cast<double>(std::strtof(text.c_str(), nullptr))
+                    : std::strtod(text.c_str(), nullptr);
+}
+
+int floor_div(int a, int b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// Rewrites a finite value in the engineering form: the exponent the largest
+// multiple of 3 not above the value's decimal exponent, the mantissa the
+// value scaled by it and rounded once, to the value's own kind.  A value just
+// below a power of ten that is a multiple of 3, so close that in a double it
+// rounds to that power, shows as 1 there (1e-6 is "1 E-6", not "1000 E-9"):
+// the first digit the display reads is the rounded value's.  A zero has no
+// decimal exponent and shows as 0 E0.
 std::string engineering(ConvKind kind, double v, const char* conversion_text) {
     const bool is_float = kind == CONV_FLOAT;
-    auto store = [is_float](long double m) {
-        return is_float ? static_cast<double>(to_float(static_cast<double>(m)))
-                        : static_cast<double>(m);
-    };
     int e = 0;
     double m = 0.0;
     if (v != 0.0) {
-        e = static_cast<std::int16_t>(std::floor(std::log10(std::fabs(v))));
-        long double scale = std::pow(10.0, -e);
-        if (!std::isfinite(static_cast<double>(scale))) scale = std::pow(10.0L, -e);
-        m = store(std::fabs(v) * scale);
-        while (!(std::abs(e) % 3 == 0 && m >= 1.0)) {
-            m = store(m * 10.0L);
-            --e;
-        }
+        const ExactDecimal d = exact_decimal(v);
+        e = kEngineeringStep * floor_div(d.exponent, kEngineeringStep);
+        const int next = d.exponent + 1;
+        if (next % kEngineeringStep == 0 && shifted(d, next, false) >= 1.0) e = next;
+        m = shifted(d, e, is_float);
     }
-    m = store(std::copysign(m, v));
+    m = std::copysign(m, v);
     std::int16_t decimals;
     if (is_float) {
         float mf = static_cast<float>(m);
