@@ -68,10 +68,19 @@ void expect_cut_list_machines(const Drawing& d, int ratio, const std::string& wh
         EXPECT_NEAR(b.y, std::stod(t.to), 0.0005) << where << " C" << c.number;
         EXPECT_GT(b.y, a.y) << where;
         // The spoke's centre line turned by the setting stands phi off the y
-        // axis: the setting is the spoke's angle less phi, or plus it.
+        // axis: the setting is the spoke's angle less phi, or plus it; the
+        // title block's phi exactly, or the drawn cut's, which the printing
+        // of the holes moves off it a little.
         const double spoke = 360.0 / d.section.layout.spokes * static_cast<double>(c.cut / 2);
-        const double expected = spoke + (c.plus ? -d.phi : d.phi);
-        EXPECT_NEAR(std::remainder(c.setting - expected, 360.0), 0, 0.05) << where;
+        const double read_phi =
+            std::stod(d.phi_noted ? d.section.noted_phi : d.section.printed.phi);
+        const double read = spoke + (c.plus ? -read_phi : read_phi);
+        const double drawn = spoke + (c.plus ? -d.phi : d.phi);
+        const double off_read = std::fabs(std::remainder(c.setting - read, 360.0));
+        const double off_drawn = std::fabs(std::remainder(c.setting - drawn, 360.0));
+        EXPECT_TRUE(off_read < 1e-9 || off_drawn < 0.05)
+            << where << " C" << c.number << ": " << off_read << " off the read phi, " << off_drawn
+            << " off the drawn one";
         if (i > 0) {
             const CutEntry& before = d.cut_list[i - 1];
             sign_changes += before.plus != c.plus;
