@@ -57,13 +57,20 @@ ExternalProject_Add(fuzzing
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 
-foreach(target cf_vpr vin layout dialogue report)
+# The longest input each target tries: a whole report of a many-spoked wheel
+# for the drawing, 4096 bytes for the others.
+set(fuzz_draw_max_len 32768)
+foreach(target cf_vpr vin layout dialogue report draw)
   set(exe ${fuzz_dir}/fuzz/fuzz_${target})
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${target})
+  set(max_len 4096)
+  if(DEFINED fuzz_${target}_max_len)
+    set(max_len ${fuzz_${target}_max_len})
+  endif()
   add_test(NAME Fuzz.${target}.corpus COMMAND ${exe} -runs=0 -timeout=10 ${corpus})
   add_test(NAME Fuzz.${target}.timed
            COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/campaign.sh ${exe} ${corpus}
-                   ${FLYWHEEL_FUZZ_SECONDS})
+                   ${FLYWHEEL_FUZZ_SECONDS} ${max_len})
   set_tests_properties(Fuzz.${target}.corpus PROPERTIES LABELS fuzz)
   set_tests_properties(Fuzz.${target}.timed PROPERTIES TIMEOUT 600 LABELS fuzz)
 endforeach()
