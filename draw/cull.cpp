@@ -398,17 +398,52 @@ void mark_span(void* context, double left, double top, double right, double bott
         }
 }
 
+// The tiles whose middles a filled polygon encloses, row by row: where the
+// row's middle line crosses the polygon's sides, by the test `encloses` makes.
+void mark_enclosed(void* context, const std::vector<Point>& polygon, double top, double bottom) {
+    Marker& m = marker_of(context);
+    const TileGrid& g = m.grid;
+    const int r0 = std::max(0, static_cast<int>(std::floor((top - g.height) / g.step_y)));
+    const int r1 = std::min(g.rows - 1, static_cast<int>(std::ceil(bottom / g.step_y)));
+    std::vector<double> crossings;
+    for (int r = r0; r <= r1; ++r) {
+        const double y = (r * g.step_y + (r * g.step_y + g.height)) / 2;
+        crossings.clear();
+        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const Point a = polygon[i], b = polygon[j];
+            if ((a.y > y) != (b.y > y)) crossings.push_back((b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x);
+        }
+        if (crossings.empty()) continue;
+        std::sort(crossings.begin(), crossings.end());
+        const int c0 = std::max(0, static_cast<int>(std::floor((crossings.front() - g.width) / g.step_x)));
+        const int c1 = std::min(g.columns - 1, static_cast<int>(std::ceil(crossings.back() / g.step_x)));
+        for (int c = c0; c <= c1; ++c) {
+            const double x = (c * g.step_x + (c * g.step_x + g.width)) / 2;
+            const auto beyond = crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), x);
+            if (beyond % 2 == 1) (*m.touched)[static_cast<std::size_t>(r) * g.columns + c] = 1;
+        }
+    }
+}
+
+// Side by side, so that a polygon many tiles across costs the tiles its sides
+// cross and the rows it spans, not every tile of its bounding box.
 void mark_polygon(void* context, const std::vector<Point>& polygon, bool filled) {
-    double left = polygon[0].x, right = left, top = polygon[0].y, bottom = top;
+    if (polygon.empty()) return;
+    const double pad = marker_of(context).pad;
+    const bool closed = filled && polygon.size() > 2;
+    const std::size_t sides = closed ? polygon.size() : polygon.size() - 1;
+    for (std::size_t i = 0; i < sides; ++i) {
+        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        mark_span(context, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                  std::max(a.y, b.y), [&](const Box& box) { return segment_touches(a, b, box, pad); });
+    }
+    if (!closed) return;
+    double top = polygon[0].y, bottom = top;
     for (Point p : polygon) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    const double pad = marker_of(context).pad;
-    mark_span(context, left, top, right, bottom,
-              [&](const Box& b) { return polygon_touches(polygon, filled, b, pad); });
+    mark_enclosed(context, polygon, top, bottom);
 }
 
 void mark_line(void* context, Ink, Point a, Point b) {
@@ -417,10 +452,34 @@ void mark_line(void* context, Ink, Point a, Point b) {
               std::max(a.y, b.y), [&](const Box& box) { return segment_touches(a, b, box, pad); });
 }
 
+// Row by row, only the columns where the circle's line can pass: within a
+// row's band it lies between two distances across from its centre, so a
+// circle many tiles across costs the tiles along it, not its bounding box.
 void mark_circle(void* context, Ink, Point c, double r) {
-    const double pad = marker_of(context).pad;
-    mark_span(context, c.x - r, c.y - r, c.x + r, c.y + r,
-              [&](const Box& box) { return circle_touches(c, r, box, pad); });
+    Marker& m = marker_of(context);
+    const TileGrid& g = m.grid;
+    const double pad = m.pad, outer = r + pad, inner = std::max(0.0, r - pad);
+    const int r0 = std::max(0, static_cast<int>(std::ceil((c.y - outer - g.height) / g.step_y)));
+    const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((c.y + outer) / g.step_y)));
+    for (int row = r0; row <= r1; ++row) {
+        const double top = row * g.step_y, bottom = top + g.height;
+        const double near = std::max({top - c.y, 0.0, c.y - bottom});
+        const double far = std::max(std::fabs(top - c.y), std::fabs(bottom - c.y));
+        if (near > outer) continue;
+        const double across_out = std::sqrt(outer * outer - near * near);
+        const double across_in = far >= inner ? 0 : std::sqrt(inner * inner - far * far);
+        for (double side : {-1.0, 1.0}) {
+            const double lo = side < 0 ? c.x - across_out : c.x + across_in;
+            const double hi = side < 0 ? c.x - across_in : c.x + across_out;
+            const int c0 = std::max(0, static_cast<int>(std::ceil((lo - g.width) / g.step_x)));
+            const int c1 = std::min(g.columns - 1, static_cast<int>(std::floor(hi / g.step_x)));
+            for (int col = c0; col <= c1; ++col) {
+                char& t = (*m.touched)[static_cast<std::size_t>(row) * g.columns + col];
+                const Box box = {col * g.step_x, top, col * g.step_x + g.width, bottom};
+                if (!t && circle_touches(c, r, box, pad)) t = 1;
+            }
+        }
+    }
 }
 
 void mark_disc(void* context, Ink, Point c, double r) {
