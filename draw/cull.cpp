@@ -275,7 +275,8 @@ Outline clamped_outline(const Outline& o, const Box& box) {
         if (!step.arc) {
             const std::vector<double> ts = line_crossings(from, step.to, box);
             for (std::size_t i = 1; i < ts.size(); ++i)
-                line_to({from.x + (step.to.x - from.x) * ts[i], from.y + (step.to.y - from.y) * ts[i]});
+                line_to(
+                    {from.x + (step.to.x - from.x) * ts[i], from.y + (step.to.y - from.y) * ts[i]});
             from = step.to;
             continue;
         }
@@ -286,7 +287,8 @@ Outline clamped_outline(const Outline& o, const Box& box) {
             a1 += 2 * std::numbers::pi;
         const std::vector<double> angles = arc_crossings(m, step.radius, a0, a1, box);
         for (std::size_t i = 1; i < angles.size(); ++i) {
-            const Point end = i + 1 == angles.size() ? step.to : on_circle(m, step.radius, angles[i]);
+            const Point end =
+                i + 1 == angles.size() ? step.to : on_circle(m, step.radius, angles[i]);
             const double middle = (angles[i - 1] + angles[i]) / 2;
             if (inside(on_circle(m, step.radius, middle), box) &&
                 angles[i] - angles[i - 1] > kLeastSweep)
@@ -306,8 +308,7 @@ void cull_outline(void* context, Ink ink, const Outline& o) {
     const Cull& c = cull_of(context);
     const Box shown = grown(c.shown, c.pad);
     const std::vector<Point> polygon = polygon_of(o);
-    if (!inside(o.start, shown) &&
-        !polygon_touches(polygon, ink_style(ink).filled, c.shown, c.pad))
+    if (!inside(o.start, shown) && !polygon_touches(polygon, ink_style(ink).filled, c.shown, c.pad))
         return;
     double left = o.start.x, right = left, top = o.start.y, bottom = top;
     for (Point p : polygon) {
@@ -316,7 +317,8 @@ void cull_outline(void* context, Ink ink, const Outline& o) {
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    const bool large = right - left + bottom - top > shown.right - shown.left + shown.bottom - shown.top;
+    const bool large =
+        right - left + bottom - top > shown.right - shown.left + shown.bottom - shown.top;
     if (large && dash_period(ink, 1) == 0)
         c.inner->outline(c.inner->context, ink, clamped_outline(o, shown));
     else
@@ -411,15 +413,19 @@ void mark_enclosed(void* context, const std::vector<Point>& polygon, double top,
         crossings.clear();
         for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
             const Point a = polygon[i], b = polygon[j];
-            if ((a.y > y) != (b.y > y)) crossings.push_back((b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x);
+            if ((a.y > y) != (b.y > y))
+                crossings.push_back((b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x);
         }
         if (crossings.empty()) continue;
         std::sort(crossings.begin(), crossings.end());
-        const int c0 = std::max(0, static_cast<int>(std::floor((crossings.front() - g.width) / g.step_x)));
-        const int c1 = std::min(g.columns - 1, static_cast<int>(std::ceil(crossings.back() / g.step_x)));
+        const int c0 =
+            std::max(0, static_cast<int>(std::floor((crossings.front() - g.width) / g.step_x)));
+        const int c1 =
+            std::min(g.columns - 1, static_cast<int>(std::ceil(crossings.back() / g.step_x)));
         for (int c = c0; c <= c1; ++c) {
             const double x = (c * g.step_x + (c * g.step_x + g.width)) / 2;
-            const auto beyond = crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), x);
+            const auto beyond =
+                crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), x);
             if (beyond % 2 == 1) (*m.touched)[static_cast<std::size_t>(r) * g.columns + c] = 1;
         }
     }
@@ -435,7 +441,8 @@ void mark_polygon(void* context, const std::vector<Point>& polygon, bool filled)
     for (std::size_t i = 0; i < sides; ++i) {
         const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
         mark_span(context, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                  std::max(a.y, b.y), [&](const Box& box) { return segment_touches(a, b, box, pad); });
+                  std::max(a.y, b.y),
+                  [&](const Box& box) { return segment_touches(a, b, box, pad); });
     }
     if (!closed) return;
     double top = polygon[0].y, bottom = top;

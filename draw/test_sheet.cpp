@@ -555,20 +555,22 @@ struct Passed {
 };
 
 Canvas passing_canvas(Passed& p, const UnitInfo& unit) {
-    return {.context = &p,
-            .unit = &unit,
-            .line = [](void*, Ink, Point, Point) {},
-            .circle = [](void* c, Ink, Point, double r) { static_cast<Passed*>(c)->whole.push_back(r); },
-            .disc = [](void*, Ink, Point, double) {},
-            .outline =
-                [](void* c, Ink, const Outline& o) { static_cast<Passed*>(c)->outlines.push_back(o); },
-            .rect = [](void*, Ink, Point, double, double) {},
-            .text = [](void*, Ink, Point, double, double, Anchor, bool, bool, const std::string&) {},
-            .group = [](void*, const char*, bool) {},
-            .begin_page = [](void*) {},
-            .end_page = [](void*) {},
-            .begin_view = [](void*, Point, double, double, Point) {},
-            .end_view = [](void*) {}};
+    return {
+        .context = &p,
+        .unit = &unit,
+        .line = [](void*, Ink, Point, Point) {},
+        .circle = [](void* c, Ink, Point,
+                     double r) { static_cast<Passed*>(c)->whole.push_back(r); },
+        .disc = [](void*, Ink, Point, double) {},
+        .outline = [](void* c, Ink,
+                      const Outline& o) { static_cast<Passed*>(c)->outlines.push_back(o); },
+        .rect = [](void*, Ink, Point, double, double) {},
+        .text = [](void*, Ink, Point, double, double, Anchor, bool, bool, const std::string&) {},
+        .group = [](void*, const char*, bool) {},
+        .begin_page = [](void*) {},
+        .end_page = [](void*) {},
+        .begin_view = [](void*, Point, double, double, Point) {},
+        .end_view = [](void*) {}};
 }
 
 std::vector<Point> outline_points(const Outline& o) {
@@ -628,8 +630,8 @@ TEST(Pages, TilesDrawTheArcsOfLargeCircles) {
         for (const Outline& o : passed.outlines) {
             for (Point end : {o.start, o.steps.back().to}) {
                 const double a = std::atan2(end.y - c.centre.y, end.x - c.centre.x);
-                const double dashes = std::fmod(a + 2 * std::acos(-1.0), 2 * std::acos(-1.0)) *
-                                      c.radius / period;
+                const double dashes =
+                    std::fmod(a + 2 * std::acos(-1.0), 2 * std::acos(-1.0)) * c.radius / period;
                 EXPECT_NEAR(dashes, std::round(dashes), 1e-6) << what;
             }
             for (Point p : outline_points(o)) {
@@ -641,7 +643,8 @@ TEST(Pages, TilesDrawTheArcsOfLargeCircles) {
         const double step = 2 * std::acos(-1.0) * c.radius / 3600;
         for (int i = 0; i < 3600; ++i) {
             const double a = i * std::acos(-1.0) / 1800;
-            const Point p = {c.centre.x + c.radius * std::cos(a), c.centre.y + c.radius * std::sin(a)};
+            const Point p = {c.centre.x + c.radius * std::cos(a),
+                             c.centre.y + c.radius * std::sin(a)};
             if (!within(p, tile, 0)) continue;
             const bool covered = std::any_of(on_arcs.begin(), on_arcs.end(), [&](Point q) {
                 return std::hypot(p.x - q.x, p.y - q.y) < step;
@@ -683,8 +686,9 @@ TEST(Pages, TilesDrawLargeOpeningsWithinTheirEdges) {
             o.steps.push_back(step);
         }
         const std::vector<Point> whole = outline_points(o);
-        for (const Box& tile : {Box{-7 * k, -9.5 * k, 0, 0}, Box{-30 * k, 10 * k, -23 * k, 19.5 * k},
-                                Box{20 * k, -5 * k, 27 * k, 4.5 * k}}) {
+        for (const Box& tile :
+             {Box{-7 * k, -9.5 * k, 0, 0}, Box{-30 * k, 10 * k, -23 * k, 19.5 * k},
+              Box{20 * k, -5 * k, 27 * k, 4.5 * k}}) {
             Passed passed;
             const Canvas inner = passing_canvas(passed, unit_info(LengthUnit::Millimetre));
             Cull cull{&inner, tile, stroke_pad(k)};

@@ -8,6 +8,7 @@
 // so a byte mutated in a figure rarely reaches the drawing.  Half the
 // mutations therefore change one answer of the layout the report gives and
 // write the report again as flywheel writes it: new wheels, all readable.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +33,7 @@ namespace {
 
 // The cutters as typed: none, the usual fractions and decimals, odd sizes, a
 // length in the other unit, one wider than most holes and a needle.
-constexpr const char* kCutters[] = {nullptr, "0.125", "1/8",   "0.113",  "3/32", "0.1875",
+constexpr const char* kCutters[] = {nullptr, "0.125", "1/8",    "0.113", "3/32",  "0.1875",
                                     "3 mm",  "1-1/8", "0.0005", "2.5",   "0.5 in"};
 // The worm ratios: none, a table that turns once a turn, the odd and the
 // common ones, and the largest flywheel-draw takes.
@@ -102,8 +103,7 @@ double scaled(double value, std::minstd_rand& random) {
 // One answer changed as the dialogue would take it: a count of spokes from
 // 1, lengths above 0, an offset inside the outer hole circle, an angle not 0.
 // `most_spokes` keeps the report within the input's length.
-void change_answer(FlywheelLayout& a, LengthUnit& unit, int most_spokes,
-                   std::minstd_rand& random) {
+void change_answer(FlywheelLayout& a, LengthUnit& unit, int most_spokes, std::minstd_rand& random) {
     switch (random() % 8) {
     case 0: {
         const int n = random() % 3 == 0 ? 1 + static_cast<int>(random() % most_spokes)
@@ -171,16 +171,17 @@ std::size_t mutate_answers(std::uint8_t* data, std::size_t size, std::size_t mos
                            std::minstd_rand& random) {
     constexpr std::size_t kOptionBytes = 3;
     if (size <= kOptionBytes || most <= kOptionBytes) return 0;
-    const std::string old(reinterpret_cast<const char*>(data) + kOptionBytes,
-                          size - kOptionBytes);
+    const std::string old(reinterpret_cast<const char*>(data) + kOptionBytes, size - kOptionBytes);
     ReportSection section;
     std::string error;
     if (!parse_report(old, "REPORT", false, section, error)) return 0;
     FlywheelLayout a = answers_of(section);
     LengthUnit unit = section.unit;
-    // Each spoke adds three settings to each of the two sections.
-    const std::size_t room = (most - kOptionBytes) / 60;
-    const int most_spokes = room < 2 ? 1 : room > 32767 ? 32767 : static_cast<int>(room);
+    // Each spoke adds three settings to each of the two sections; a few more
+    // spokes than flywheel-draw draws are tried, for its refusal.
+    constexpr std::size_t kMostSpokes = 400;
+    const std::size_t room = std::min((most - kOptionBytes) / 60, kMostSpokes);
+    const int most_spokes = room < 2 ? 1 : static_cast<int>(room);
     change_answer(a, unit, most_spokes, random);
     const std::string report = report_for(a, unit);
     if (report.size() > most - kOptionBytes) return 0;
@@ -191,8 +192,7 @@ std::size_t mutate_answers(std::uint8_t* data, std::size_t size, std::size_t mos
 
 } // namespace
 
-extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size,
-                                        std::size_t max_size);
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
                                                std::size_t max_size, unsigned seed) {
@@ -216,8 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The cutter is read in the report's unit, as flywheel-draw reads it.
     double cutter = 0;
-    if (o.cutter != nullptr && !read_typed_length(o.cutter, section.unit, cutter))
-        __builtin_trap();
+    if (o.cutter != nullptr && !read_typed_length(o.cutter, section.unit, cutter)) __builtin_trap();
     Drawing drawing;
     if (!compute_drawing(section, cutter, drawing, error)) {
         if (error.empty()) __builtin_trap();
