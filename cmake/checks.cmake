@@ -57,13 +57,26 @@ ExternalProject_Add(fuzzing
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 
-foreach(target cf_vpr vin layout dialogue report)
+# The longest input each target tries and the seconds one may take: 4096
+# bytes and 10 s, but for the drawing a whole report of a 360-spoke wheel and
+# the time a sanitized build takes to write a PDF of up to 200 pages.
+set(fuzz_draw_max_len 32768)
+set(fuzz_draw_timeout 40)
+foreach(target cf_vpr vin layout dialogue report draw)
   set(exe ${fuzz_dir}/fuzz/fuzz_${target})
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${target})
-  add_test(NAME Fuzz.${target}.corpus COMMAND ${exe} -runs=0 -timeout=10 ${corpus})
+  set(max_len 4096)
+  set(timeout 10)
+  if(DEFINED fuzz_${target}_max_len)
+    set(max_len ${fuzz_${target}_max_len})
+  endif()
+  if(DEFINED fuzz_${target}_timeout)
+    set(timeout ${fuzz_${target}_timeout})
+  endif()
+  add_test(NAME Fuzz.${target}.corpus COMMAND ${exe} -runs=0 -timeout=${timeout} ${corpus})
   add_test(NAME Fuzz.${target}.timed
            COMMAND bash ${PROJECT_SOURCE_DIR}/fuzz/campaign.sh ${exe} ${corpus}
-                   ${FLYWHEEL_FUZZ_SECONDS})
+                   ${FLYWHEEL_FUZZ_SECONDS} ${max_len} ${timeout})
   set_tests_properties(Fuzz.${target}.corpus PROPERTIES LABELS fuzz)
   set_tests_properties(Fuzz.${target}.timed PROPERTIES TIMEOUT 600 LABELS fuzz)
 endforeach()

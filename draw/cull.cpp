@@ -143,10 +143,82 @@ void cull_line(void* context, Ink ink, Point a, Point b) {
     c.inner->line(c.inner->context, ink, from, to);
 }
 
+// The angles, from 0 (+x) growing clockwise on the sheet, at which a circle
+// crosses the box's edges, in order, with 0 and a full turn at the ends.
+std::vector<double> edge_crossings(Point centre, double radius, const Box& b) {
+    constexpr double kTurn = 2 * std::numbers::pi;
+    std::vector<double> angles = {0, kTurn};
+    const auto add = [&](double a) {
+        while (a < 0)
+            a += kTurn;
+        if (a < kTurn) angles.push_back(a);
+    };
+    for (double x : {b.left, b.right}) {
+        const double k = (x - centre.x) / radius;
+        if (std::fabs(k) <= 1) {
+            add(std::acos(k));
+            add(-std::acos(k));
+        }
+    }
+    for (double y : {b.top, b.bottom}) {
+        const double k = (y - centre.y) / radius;
+        if (std::fabs(k) <= 1) {
+            add(std::asin(k));
+            add(std::numbers::pi - std::asin(k));
+        }
+    }
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+Point on_circle(Point centre, double radius, double angle) {
+    return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+}
+
+// One arc of a circle, from angle a0 to a1 (a1 > a0), as an outline in two
+// halves, so that no step is a half turn or more.
+Outline arc_outline(Point centre, double radius, double a0, double a1) {
+    const double middle = (a0 + a1) / 2;
+    return {on_circle(centre, radius, a0),
+            {{on_circle(centre, radius, middle), true, centre, radius},
+             {on_circle(centre, radius, a1), true, centre, radius}}};
+}
+
+// A circle longer than the box's perimeter is passed on as the arcs of it
+// that reach the box, not whole: a tile of a wheel with holes or hole
+// circles many times its size would otherwise stroke each of them whole,
+// dash by dash, on every page it crosses.  A dashed arc starts and ends at
+// whole periods of its pattern from the circle's start (angle 0), where the
+// whole circle's dashes fall, so that it lines up with the next tile's.
 void cull_circle(void* context, Ink ink, Point centre, double radius) {
     const Cull& c = cull_of(context);
-    if (circle_touches(centre, radius, c.shown, c.pad))
+    if (!circle_touches(centre, radius, c.shown, c.pad)) return;
+    const Box shown = grown(c.shown, c.pad);
+    const double perimeter = 2 * (shown.right - shown.left + shown.bottom - shown.top);
+    if (2 * std::numbers::pi * radius <= perimeter || ink_style(ink).filled) {
         c.inner->circle(c.inner->context, ink, centre, radius);
+        return;
+    }
+    const double period = dash_period(ink, c.inner->unit->per_inch) / radius;
+    const std::vector<double> angles = edge_crossings(centre, radius, shown);
+    for (std::size_t i = 0; i + 1 < angles.size();) {
+        // The run of pieces from angles[i] whose middles lie in the box.
+        std::size_t j = i;
+        while (j + 1 < angles.size() &&
+               inside(on_circle(centre, radius, (angles[j] + angles[j + 1]) / 2), shown))
+            ++j;
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        double a0 = angles[i], a1 = angles[j];
+        if (period > 0) {
+            a0 = std::floor(a0 / period) * period;
+            a1 = std::min(std::ceil(a1 / period) * period, angles.back());
+        }
+        if (a1 > a0) c.inner->outline(c.inner->context, ink, arc_outline(centre, radius, a0, a1));
+        i = j;
+    }
 }
 
 void cull_disc(void* context, Ink ink, Point centre, double radius) {
@@ -155,9 +227,101 @@ void cull_disc(void* context, Ink ink, Point centre, double radius) {
         c.inner->disc(c.inner->context, ink, centre, radius);
 }
 
+Point clamped(Point p, const Box& b) {
+    return {std::clamp(p.x, b.left, b.right), std::clamp(p.y, b.top, b.bottom)};
+}
+
+// The parameters in (0, 1) at which the line from a to b crosses the lines
+// through the box's edges, in order, with 0 and 1 at the ends.
+std::vector<double> line_crossings(Point a, Point b, const Box& box) {
+    std::vector<double> ts = {0, 1};
+    for (double x : {box.left, box.right})
+        if (b.x != a.x) ts.push_back((x - a.x) / (b.x - a.x));
+    for (double y : {box.top, box.bottom})
+        if (b.y != a.y) ts.push_back((y - a.y) / (b.y - a.y));
+    std::erase_if(ts, [](double t) { return !(t >= 0 && t <= 1); });
+    std::sort(ts.begin(), ts.end());
+    return ts;
+}
+
+// The angles from a0 to a1 (clockwise, a1 > a0) at which an arc crosses the
+// lines through the box's edges, in order, with a0 and a1 at the ends.
+std::vector<double> arc_crossings(Point centre, double radius, double a0, double a1,
+                                  const Box& box) {
+    std::vector<double> angles = {a0, a1};
+    for (double a : edge_crossings(centre, radius, box))
+        for (double k = -1; k <= 2; ++k) {
+            const double turned = a + k * 2 * std::numbers::pi;
+            if (turned > a0 && turned < a1) angles.push_back(turned);
+        }
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+// A piece shorter than this (radians) is drawn as a straight line: an arc
+// whose ends coincide would be taken for a whole turn.
+constexpr double kLeastSweep = 1e-9;
+
+// An outline larger than the box as one that fills and strokes the box alike:
+// each piece of it outside the box is moved onto the box's edge, where the
+// box's pad keeps its stroke out of sight, and the pieces inside stay as they
+// are.  Moving a piece outside straight onto the edge never crosses the
+// box's inside, so every point inside is enclosed as often as before.
+Outline clamped_outline(const Outline& o, const Box& box) {
+    Outline out{clamped(o.start, box), {}};
+    const auto line_to = [&](Point p) { out.steps.push_back({clamped(p, box), false, {}, 0}); };
+    Point from = o.start;
+    for (const OutlineStep& step : o.steps) {
+        if (!step.arc) {
+            const std::vector<double> ts = line_crossings(from, step.to, box);
+            for (std::size_t i = 1; i < ts.size(); ++i)
+                line_to(
+                    {from.x + (step.to.x - from.x) * ts[i], from.y + (step.to.y - from.y) * ts[i]});
+            from = step.to;
+            continue;
+        }
+        const Point m = step.centre;
+        const double a0 = std::atan2(from.y - m.y, from.x - m.x);
+        double a1 = std::atan2(step.to.y - m.y, step.to.x - m.x);
+        while (a1 <= a0)
+            a1 += 2 * std::numbers::pi;
+        const std::vector<double> angles = arc_crossings(m, step.radius, a0, a1, box);
+        for (std::size_t i = 1; i < angles.size(); ++i) {
+            const Point end =
+                i + 1 == angles.size() ? step.to : on_circle(m, step.radius, angles[i]);
+            const double middle = (angles[i - 1] + angles[i]) / 2;
+            if (inside(on_circle(m, step.radius, middle), box) &&
+                angles[i] - angles[i - 1] > kLeastSweep)
+                out.steps.push_back({end, true, m, step.radius});
+            else
+                line_to(end);
+        }
+        from = step.to;
+    }
+    return out;
+}
+
+// An outline larger than the box's perimeter is passed on moved onto the
+// box's edges where it lies beyond them: a tile would otherwise fill and
+// stroke each of a wheel's openings whole where they are many times its size.
 void cull_outline(void* context, Ink ink, const Outline& o) {
     const Cull& c = cull_of(context);
-    if (outline_touches(o, ink_style(ink).filled, c.shown, c.pad))
+    const Box shown = grown(c.shown, c.pad);
+    const std::vector<Point> polygon = polygon_of(o);
+    if (!inside(o.start, shown) && !polygon_touches(polygon, ink_style(ink).filled, c.shown, c.pad))
+        return;
+    double left = o.start.x, right = left, top = o.start.y, bottom = top;
+    for (Point p : polygon) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const bool large =
+        right - left + bottom - top > shown.right - shown.left + shown.bottom - shown.top;
+    if (large && dash_period(ink, 1) == 0)
+        c.inner->outline(c.inner->context, ink, clamped_outline(o, shown));
+    else
         c.inner->outline(c.inner->context, ink, o);
 }
 
@@ -236,17 +400,57 @@ void mark_span(void* context, double left, double top, double right, double bott
         }
 }
 
+// The tiles whose middles a filled polygon encloses, row by row: where the
+// row's middle line crosses the polygon's sides, by the test `encloses` makes.
+void mark_enclosed(void* context, const std::vector<Point>& polygon, double top, double bottom) {
+    Marker& m = marker_of(context);
+    const TileGrid& g = m.grid;
+    const int r0 = std::max(0, static_cast<int>(std::floor((top - g.height) / g.step_y)));
+    const int r1 = std::min(g.rows - 1, static_cast<int>(std::ceil(bottom / g.step_y)));
+    std::vector<double> crossings;
+    for (int r = r0; r <= r1; ++r) {
+        const double y = (r * g.step_y + (r * g.step_y + g.height)) / 2;
+        crossings.clear();
+        for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+            const Point a = polygon[i], b = polygon[j];
+            if ((a.y > y) != (b.y > y))
+                crossings.push_back((b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x);
+        }
+        if (crossings.empty()) continue;
+        std::sort(crossings.begin(), crossings.end());
+        const int c0 =
+            std::max(0, static_cast<int>(std::floor((crossings.front() - g.width) / g.step_x)));
+        const int c1 =
+            std::min(g.columns - 1, static_cast<int>(std::ceil(crossings.back() / g.step_x)));
+        for (int c = c0; c <= c1; ++c) {
+            const double x = (c * g.step_x + (c * g.step_x + g.width)) / 2;
+            const auto beyond =
+                crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), x);
+            if (beyond % 2 == 1) (*m.touched)[static_cast<std::size_t>(r) * g.columns + c] = 1;
+        }
+    }
+}
+
+// Side by side, so that a polygon many tiles across costs the tiles its sides
+// cross and the rows it spans, not every tile of its bounding box.
 void mark_polygon(void* context, const std::vector<Point>& polygon, bool filled) {
-    double left = polygon[0].x, right = left, top = polygon[0].y, bottom = top;
+    if (polygon.empty()) return;
+    const double pad = marker_of(context).pad;
+    const bool closed = filled && polygon.size() > 2;
+    const std::size_t sides = closed ? polygon.size() : polygon.size() - 1;
+    for (std::size_t i = 0; i < sides; ++i) {
+        const Point a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        mark_span(context, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                  std::max(a.y, b.y),
+                  [&](const Box& box) { return segment_touches(a, b, box, pad); });
+    }
+    if (!closed) return;
+    double top = polygon[0].y, bottom = top;
     for (Point p : polygon) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
     }
-    const double pad = marker_of(context).pad;
-    mark_span(context, left, top, right, bottom,
-              [&](const Box& b) { return polygon_touches(polygon, filled, b, pad); });
+    mark_enclosed(context, polygon, top, bottom);
 }
 
 void mark_line(void* context, Ink, Point a, Point b) {
@@ -255,10 +459,34 @@ void mark_line(void* context, Ink, Point a, Point b) {
               std::max(a.y, b.y), [&](const Box& box) { return segment_touches(a, b, box, pad); });
 }
 
+// Row by row, only the columns where the circle's line can pass: within a
+// row's band it lies between two distances across from its centre, so a
+// circle many tiles across costs the tiles along it, not its bounding box.
 void mark_circle(void* context, Ink, Point c, double r) {
-    const double pad = marker_of(context).pad;
-    mark_span(context, c.x - r, c.y - r, c.x + r, c.y + r,
-              [&](const Box& box) { return circle_touches(c, r, box, pad); });
+    Marker& m = marker_of(context);
+    const TileGrid& g = m.grid;
+    const double pad = m.pad, outer = r + pad, inner = std::max(0.0, r - pad);
+    const int r0 = std::max(0, static_cast<int>(std::ceil((c.y - outer - g.height) / g.step_y)));
+    const int r1 = std::min(g.rows - 1, static_cast<int>(std::floor((c.y + outer) / g.step_y)));
+    for (int row = r0; row <= r1; ++row) {
+        const double top = row * g.step_y, bottom = top + g.height;
+        const double near = std::max({top - c.y, 0.0, c.y - bottom});
+        const double far = std::max(std::fabs(top - c.y), std::fabs(bottom - c.y));
+        if (near > outer) continue;
+        const double across_out = std::sqrt(outer * outer - near * near);
+        const double across_in = far >= inner ? 0 : std::sqrt(inner * inner - far * far);
+        for (double side : {-1.0, 1.0}) {
+            const double lo = side < 0 ? c.x - across_out : c.x + across_in;
+            const double hi = side < 0 ? c.x - across_in : c.x + across_out;
+            const int c0 = std::max(0, static_cast<int>(std::ceil((lo - g.width) / g.step_x)));
+            const int c1 = std::min(g.columns - 1, static_cast<int>(std::floor(hi / g.step_x)));
+            for (int col = c0; col <= c1; ++col) {
+                char& t = (*m.touched)[static_cast<std::size_t>(row) * g.columns + col];
+                const Box box = {col * g.step_x, top, col * g.step_x + g.width, bottom};
+                if (!t && circle_touches(c, r, box, pad)) t = 1;
+            }
+        }
+    }
 }
 
 void mark_disc(void* context, Ink, Point c, double r) {

@@ -625,6 +625,173 @@ TEST(Pages, TilesDrawThePiecesOfLongLines) {
     EXPECT_GT(pieces, 8);
 }
 
+// What a tile's cull passes on of a circle or an outline: whole circles,
+// and the points along each outline.
+struct Passed {
+    std::vector<double> whole; // the radii of the circles passed whole
+    std::vector<Outline> outlines;
+};
+
+Canvas passing_canvas(Passed& p, const UnitInfo& unit) {
+    return {
+        .context = &p,
+        .unit = &unit,
+        .line = [](void*, Ink, Point, Point) {},
+        .circle = [](void* c, Ink, Point,
+                     double r) { static_cast<Passed*>(c)->whole.push_back(r); },
+        .disc = [](void*, Ink, Point, double) {},
+        .outline = [](void* c, Ink,
+                      const Outline& o) { static_cast<Passed*>(c)->outlines.push_back(o); },
+        .rect = [](void*, Ink, Point, double, double) {},
+        .text = [](void*, Ink, Point, double, double, Anchor, bool, bool, const std::string&) {},
+        .group = [](void*, const char*, bool) {},
+        .begin_page = [](void*) {},
+        .end_page = [](void*) {},
+        .begin_view = [](void*, Point, double, double, Point) {},
+        .end_view = [](void*) {}};
+}
+
+std::vector<Point> outline_points(const Outline& o) {
+    Samples s;
+    Drawing inch{};
+    Canvas c = sampling_canvas(s, inch);
+    c.outline(c.context, Ink::Opening, o);
+    return s.points;
+}
+
+bool within(Point p, const Box& b, double pad) {
+    return p.x >= b.left - pad && p.x <= b.right + pad && p.y >= b.top - pad &&
+           p.y <= b.bottom + pad;
+}
+
+// A circle longer than a tile's perimeter reaches the tile as the arcs of it
+// that lie there, not whole: a wheel whose holes are many times a page's size
+// stroked each of them whole, dash by dash, on every page (a 300-spoke wheel
+// with 74-in outer holes took 33 s for 102 pages).  The arcs cover every point
+// of the circle on the tile, reach no further than a dash beyond it, and start
+// and end at whole dashes from the circle's start, where the whole circle's
+// dashes fall on the neighbouring tile.
+TEST(Pages, TilesDrawTheArcsOfLargeCircles) {
+    const Box tile = {0, 0, 7, 9.5};
+    const InkStyle& style = ink_style(Ink::OuterHole);
+    const double period = style.dash[0] + style.dash[1];
+    const struct {
+        Point centre;
+        double radius;
+        std::size_t arcs; // 0: passed whole, or not at all when `none`
+        bool none;
+    } cases[] = {
+        {{3.5, 4.75}, 4, 0, false},   // inside the tile: whole
+        {{3.5, 4.75}, 30, 0, true},   // the tile inside it: nothing
+        {{3.5, 40}, 35, 1, false},    // across the bottom edge
+        {{-30, -30}, 45, 1, false},   // across a corner
+        {{20, 4.75}, 16, 1, false},   // across the right edge, its start (angle 0) off the tile
+        {{-3, 4.75}, 6, 2, false},    // its start on the tile: the arc split there
+        {{3.5, 4.75}, 5.5, 4, false}, // the tile's corners outside it: four arcs
+    };
+    for (const auto& c : cases) {
+        Passed passed;
+        const Canvas inner = passing_canvas(passed, unit_info(LengthUnit::Inch));
+        Cull cull{&inner, tile, stroke_pad(1)};
+        Canvas culled = culling_canvas(cull);
+        culled.circle(culled.context, Ink::OuterHole, c.centre, c.radius);
+        const std::string what = std::to_string(c.centre.x) + "," + std::to_string(c.centre.y) +
+                                 " r " + std::to_string(c.radius);
+        if (c.arcs == 0) {
+            EXPECT_EQ(passed.whole.size(), c.none ? 0u : 1u) << what;
+            EXPECT_TRUE(passed.outlines.empty()) << what;
+            continue;
+        }
+        EXPECT_TRUE(passed.whole.empty()) << what;
+        EXPECT_EQ(passed.outlines.size(), c.arcs) << what;
+        std::vector<Point> on_arcs;
+        for (const Outline& o : passed.outlines) {
+            for (Point end : {o.start, o.steps.back().to}) {
+                const double a = std::atan2(end.y - c.centre.y, end.x - c.centre.x);
+                const double dashes =
+                    std::fmod(a + 2 * std::acos(-1.0), 2 * std::acos(-1.0)) * c.radius / period;
+                EXPECT_NEAR(dashes, std::round(dashes), 1e-6) << what;
+            }
+            for (Point p : outline_points(o)) {
+                EXPECT_NEAR(std::hypot(p.x - c.centre.x, p.y - c.centre.y), c.radius, 1e-9);
+                EXPECT_TRUE(within(p, tile, stroke_pad(1) + period)) << what;
+                on_arcs.push_back(p);
+            }
+        }
+        const double step = 2 * std::acos(-1.0) * c.radius / 3600;
+        for (int i = 0; i < 3600; ++i) {
+            const double a = i * std::acos(-1.0) / 1800;
+            const Point p = {c.centre.x + c.radius * std::cos(a),
+                             c.centre.y + c.radius * std::sin(a)};
+            if (!within(p, tile, 0)) continue;
+            const bool covered = std::any_of(on_arcs.begin(), on_arcs.end(), [&](Point q) {
+                return std::hypot(p.x - q.x, p.y - q.y) < step;
+            });
+            EXPECT_TRUE(covered) << what << " at " << a;
+        }
+    }
+}
+
+// Points enclosed by a polygon, by the even-odd rule.
+bool enclosed(const std::vector<Point>& polygon, Point p) {
+    bool in = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Point a = polygon[i], b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+// An opening larger than a tile reaches it moved onto the tile's edges where
+// it lies beyond them: within the tile it encloses the same points and draws
+// the same edges, and nothing of it lies further out than the cull's pad.
+TEST(Pages, TilesDrawLargeOpeningsWithinTheirEdges) {
+    // Outer holes of 1880 mm about a 1.4-mm circle: every opening spans the sheet.
+    const ReportSection s =
+        section_of(inputs(6, 0.44, 1.368, 0.207, 1880, 0.5), false, LengthUnit::Millimetre);
+    Drawing d;
+    std::string error;
+    ASSERT_TRUE(compute_drawing(s, 0, d, error)) << error;
+    const double k = d.per_inch;
+    int clamped = 0;
+    for (const Outline& drawn : d.openings) {
+        // On the sheet, y grows downwards: clockwise stays clockwise.
+        Outline o{{drawn.start.x, -drawn.start.y}, {}};
+        for (OutlineStep step : drawn.steps) {
+            step.to.y = -step.to.y;
+            step.centre.y = -step.centre.y;
+            o.steps.push_back(step);
+        }
+        const std::vector<Point> whole = outline_points(o);
+        for (const Box& tile :
+             {Box{-7 * k, -9.5 * k, 0, 0}, Box{-30 * k, 10 * k, -23 * k, 19.5 * k},
+              Box{20 * k, -5 * k, 27 * k, 4.5 * k}}) {
+            Passed passed;
+            const Canvas inner = passing_canvas(passed, unit_info(LengthUnit::Millimetre));
+            Cull cull{&inner, tile, stroke_pad(k)};
+            Canvas culled = culling_canvas(cull);
+            culled.outline(culled.context, Ink::Opening, o);
+            if (passed.outlines.empty()) continue;
+            ASSERT_EQ(passed.outlines.size(), 1u);
+            const std::vector<Point> shown = outline_points(passed.outlines[0]);
+            EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [&](Point p) {
+                return within(p, tile, stroke_pad(k) * 1.0001);
+            }));
+            clamped += shown.size() < whole.size();
+            int differ = 0;
+            for (int i = 1; i < 30; ++i)
+                for (int j = 1; j < 30; ++j) {
+                    const Point p = {tile.left + (tile.right - tile.left) * i / 30,
+                                     tile.top + (tile.bottom - tile.top) * j / 30};
+                    differ += enclosed(shown, p) != enclosed(whole, p);
+                }
+            EXPECT_EQ(differ, 0);
+        }
+    }
+    EXPECT_GE(clamped, 6);
+}
+
 // Only the tiles that hold part of the wheel or its labels are printed:
 // every printed tile has some of the drawing on it, and no tile left out has
 // any.  A wheel that needs every tile of its grid prints them all.
