@@ -7,7 +7,15 @@
 
 var FIELDS = 7;
 var OFFSET = 5, ANGLE = 6;
-var page = { mm: false, report: null, svg: null, pages: "", zoom: 0, date: "" };
+var page = { mm: false, report: null, svg: null, zoom: 0, date: "",
+             drawing: { pending: false, timer: 0, took: 0 } };
+
+// A drawing that took longer than QUICK_MS to make and show is not redrawn
+// within the keystroke: the answers, report and findings are shown at once,
+// and the drawing once typing pauses for PAUSE_MS, so that a large wheel's
+// ten thousand elements are not made, parsed and laid out for every digit.
+var QUICK_MS = 30;
+var PAUSE_MS = 150;
 
 function $(id) { return document.getElementById(id); }
 
@@ -117,22 +125,56 @@ function drawReport() {
 
 function showDrawing() {
   var box = $("drawing");
-  box.textContent = "";
   $("print-sheet").textContent = "";
   $("page-count").textContent = "";
-  if (!page.svg) return;
-  var text = new TextDecoder().decode(page.svg);
-  var doc = new DOMParser().parseFromString(text, "image/svg+xml");
-  box.appendChild(document.importNode(doc.documentElement, true));
-  // The printed pages: the PDF's pages of flywheel-draw, one SVG a sheet,
-  // put in the document only when it is printed (fillPrintSheet): a large
-  // wheel's pages take longer to parse than the keystroke's frame allows.
-  page.pages = call("fw_pages", "string", []);
-  var pages = (page.pages.match(/<svg [^>]*class="page"/g) || []).length;
+  if (!page.svg) {
+    box.textContent = "";
+    return;
+  }
+  // Parsed as the page's own markup, the SVG element's children and all:
+  // twice as fast as an XML parse and a copy of its tree into the page.
+  box.innerHTML = new TextDecoder().decode(page.svg);
+  // The printed pages are only counted here: they are drawn and put in the
+  // document when it is printed (fillPrintSheet), since a large wheel's
+  // pages take longer to draw and parse than a keystroke's frame allows.
+  var pages = call("fw_page_count", "number", []);
   $("page-count").textContent = "The template prints on " + pages + (pages === 1 ? " page" : " pages") +
     " of " + ($("paper").value === "a4" ? "A4" : "Letter") +
     (pages === 1 ? "." : ": lay the tiles on each other by their marks.");
   applyZoom();
+}
+
+// The drawing of the answers as they stand, made and shown now.
+function redraw() {
+  clearTimeout(page.drawing.timer);
+  page.drawing.pending = false;
+  var start = performance.now();
+  drawReport();
+  showDrawing();
+  if (page.svg) page.drawing.took = performance.now() - start;
+  $("download-drawing").disabled = !page.svg;
+  $("print").disabled = !page.svg;
+}
+
+// Whatever drawing is waiting for typing to pause, made now: the buttons
+// that save or print it must have the drawing of the answers shown.
+function drawPending() {
+  if (page.drawing.pending) redraw();
+}
+
+// Redraws now when the last drawing was quick, else once typing pauses;
+// keystrokes in the meantime put the drawing off again.  Without a report
+// there is nothing to draw, and clearing the drawing is quick.
+function scheduleDrawing() {
+  if (!page.report || page.drawing.took < QUICK_MS) {
+    redraw();
+    return;
+  }
+  page.drawing.pending = true;
+  $("download-drawing").disabled = false;
+  $("print").disabled = false;
+  clearTimeout(page.drawing.timer);
+  page.drawing.timer = setTimeout(redraw, PAUSE_MS);
 }
 
 function update() {
@@ -144,11 +186,8 @@ function update() {
   showReport(text);
   $("waiting").textContent = page.report ? "" :
     "The report is made once every answer is taken.";
-  drawReport();
-  showDrawing();
+  scheduleDrawing();
   $("download-report").disabled = !page.report;
-  $("download-drawing").disabled = !page.svg;
-  $("print").disabled = !page.svg;
   $("page-size").textContent = "@page { size: " + ($("paper").value === "a4" ? "A4" : "letter") +
     "; margin: 0; }";
 }
@@ -201,9 +240,11 @@ function toBase64(bytes) {
   return btoa(s);
 }
 
-// The printed pages into the document, before the browser lays them out to print.
+// The printed pages drawn and put in the document, before the browser lays
+// them out to print.
 function fillPrintSheet() {
-  if (page.svg && !$("print-sheet").firstChild) $("print-sheet").innerHTML = page.pages;
+  drawPending();
+  if (page.svg && !$("print-sheet").firstChild) $("print-sheet").innerHTML = call("fw_pages", "string", []);
 }
 
 function wire() {
@@ -215,10 +256,12 @@ function wire() {
     if (page.report) download(page.report, "FLYWHEEL.OUT", "application/octet-stream");
   });
   $("download-drawing").addEventListener("click", function () {
+    drawPending();
     if (page.svg) download(page.svg, "FLYWHEEL.SVG", "image/svg+xml");
   });
   $("print").addEventListener("click", function () {
     fillPrintSheet();
+    if (!page.svg) return;
     window.print();
   });
   $("zoom-in").addEventListener("click", function () { zoomBy(1.25); });
@@ -232,7 +275,9 @@ window.flywheelPage = {
   ready: false,
   setDate: function (date) { page.date = date; call("fw_set_date", "null", [date]); update(); },
   reportBase64: function () { return page.report ? toBase64(page.report) : ""; },
-  drawingBase64: function () { return page.svg ? toBase64(page.svg) : ""; }
+  drawingBase64: function () { drawPending(); return page.svg ? toBase64(page.svg) : ""; },
+  // The drawing of the answers typed, without waiting for typing to pause.
+  drawNow: function () { drawPending(); }
 };
 
 // Served over HTTP, the page keeps working offline after the first visit.

@@ -177,6 +177,8 @@ async function checkDrawings(page, row, run) {
       const error = await page.$eval("#drawing-error", (e) => e.textContent);
       check(svg.length === 0 && drawn.stderr.includes(error) && error !== "",
             `${row.name} ${JSON.stringify(o)}: flywheel-draw refused (${drawn.stderr.trim()}), the page shows "${error}"`);
+      check((await page.$$eval("#drawing svg", (s) => s.length)) === 0,
+            `${row.name} ${JSON.stringify(o)}: a refused drawing is shown`);
       continue;
     }
     check(svg.equals(drawn.svg), `${row.name} ${JSON.stringify(o)}: the page's drawing differs from flywheel-draw's`);
@@ -214,6 +216,38 @@ async function checkZoom(page) {
   check(zoomed > fitted * 1.4, `zooming in took the drawing from ${fitted} to ${zoomed} px`);
   await page.click("#zoom-fit");
   check(Math.abs((await width()) - fitted) < 1, "Fit does not give the drawing the box's width again");
+}
+
+// A large wheel's drawing is slow, so the page redraws it once typing
+// pauses: saved at once after a digit is typed it is still the drawing of
+// the answers typed, and once shown it is too.
+async function checkLargeWheel(browser, page) {
+  const row = { name: "360 spokes", answers: ["360", "12", "14.0", "0.05", "0.05", "", "0.25"] };
+  await setRowFast(page, row);
+  await page.evaluate(() => window.flywheelPage.drawNow());
+  const cdp = await browser.target().createCDPSession();
+  for (const digit of ["1", "2"]) {
+    const dir = fs.mkdtempSync(path.join(scratch, "large-"));
+    await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: dir });
+    await page.$eval("#drawing svg", (s) => { s.wasShown = true; });
+    await page.focus("#f2");
+    await page.$eval("#f2", (e) => e.setSelectionRange(e.value.length, e.value.length));
+    await page.keyboard.type(digit);
+    await page.click("#download-drawing");
+    row.answers[2] += digit;
+    const run = consoleRun(row.name, row.answers, false);
+    const drawn = drawRun(run.dir, {}).svg;
+    const file = path.join(dir, "FLYWHEEL.SVG");
+    for (let i = 0; i < 400 && !fs.existsSync(file); i++) await new Promise((ok) => setTimeout(ok, 50));
+    check(drawn.length > 0 && fs.existsSync(file) && fs.readFileSync(file).equals(drawn),
+          `${row.name}, R2 ${row.answers[2]}: saved as it was typed, the drawing is not flywheel-draw's`);
+    await page.waitForFunction(() => !document.querySelector("#drawing svg").wasShown, { timeout: 20000 });
+    const shown = await page.$eval("#drawing svg", (s) => s.querySelectorAll("*").length + 1);
+    const elements = (drawn.toString("utf8").match(/<[a-z]/g) || []).length;
+    check(shown === elements, `${row.name}, R2 ${row.answers[2]}: ${shown} elements shown, the drawing has ${elements}`);
+    check((await pageDrawing(page)).equals(drawn), `${row.name}, R2 ${row.answers[2]}: the drawing differs from flywheel-draw's`);
+    fs.rmSync(run.dir, { recursive: true, force: true });
+  }
 }
 
 async function checkDrawingRefusals(page, row, run) {
@@ -467,6 +501,9 @@ async function checkPrint(page) {
       const pages = await printedPages(page);
       check(printed.count === pages.length && printed.sizes.length === pages.length,
             `${what}: ${printed.count} pages printed, ${pages.length} drawn`);
+      // The count shown as the answers are typed, before any page is drawn.
+      const counted = await page.$eval("#page-count", (e) => Number((/(\d+) pages?/.exec(e.textContent) || [0, 0])[1]));
+      check(counted === printed.count, `${what}: the page says ${counted} pages, ${printed.count} are printed`);
       const [w, h] = PAPERS[paper];
       printed.sizes.forEach(([pw, ph], i) =>
         check(Math.abs(pw - w) < 1 && Math.abs(ph - h) < 1,
@@ -507,6 +544,8 @@ async function main() {
     }
     console.log("printing");
     await checkPrint(page);
+    console.log("a large wheel");
+    await checkLargeWheel(browser, page);
     console.log(randomText + " random layouts");
     await checkRandom(page, Number(randomText));
     console.log("keyboard, phone, served and offline");

@@ -215,7 +215,8 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }
 
 // The printed pages: one page of the paper's size when the template fits,
-// else more; each a whole <svg> element.
+// else more; each a whole <svg> element, as many as the drawing counts
+// without drawing them.
 TEST_F(WebInterface, ThePagesAreOnePageOrTiles) {
     const struct {
         std::vector<std::string> fields;
@@ -226,18 +227,43 @@ TEST_F(WebInterface, ThePagesAreOnePageOrTiles) {
         {{"", "", "", "", "", "0", "7"}, "letter", true, "width=\"8.500in\" height=\"11.000in\""},
         {{"", "", "", "", "", "0", "7"}, "a4", true, "width=\"8.268in\" height=\"11.693in\""},
         {{"24", "3", "8", "0.25", "0.25", "0", "3"}, "letter", false, "width=\"8.500in\""},
+        {{"24", "3", "8", "0.25", "0.25", "0", "3"}, "a4", false, "width=\"8.268in\""},
     };
     for (const auto& c : cases) {
         const WebRun run = web_run(answers_of(c.fields, LengthUnit::Inch), report_path().c_str());
         WebDrawingOptions o;
         o.paper = c.paper;
         const WebDrawing d = web_drawing(run.report, o);
-        const std::size_t pages = count_of(d.pages, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"page\"");
+        const std::string printed = web_pages(run.report, o);
+        const std::size_t pages = count_of(printed, "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"page\"");
         EXPECT_EQ(pages == 1, c.one_page) << pages << " pages on " << c.paper;
         EXPECT_GE(pages, 1u);
-        EXPECT_EQ(count_of(d.pages, c.size), pages) << c.paper;
-        EXPECT_EQ(count_of(d.pages, "<svg"), count_of(d.pages, "</svg>"));
+        EXPECT_EQ(static_cast<std::size_t>(d.pages), pages) << c.paper;
+        EXPECT_EQ(count_of(printed, c.size), pages) << c.paper;
+        EXPECT_EQ(count_of(printed, "<svg"), count_of(printed, "</svg>"));
     }
+}
+
+// The pages are drawn with the drawing's options, and not at all when the
+// drawing is refused.
+TEST_F(WebInterface, ThePagesFollowTheDrawingsOptions) {
+    const WebRun run =
+        web_run(answers_of({"", "", "", "", "", "0", "7"}, LengthUnit::Inch), report_path().c_str());
+    ASSERT_FALSE(run.report.empty());
+    WebDrawingOptions o;
+    o.date = "2026-01-02";
+    o.ratio = "90";
+    EXPECT_NE(web_pages(run.report, o).find("2026-01-02"), std::string::npos);
+    WebDrawingOptions no_ratio = o;
+    no_ratio.ratio = "";
+    EXPECT_NE(web_pages(run.report, o), web_pages(run.report, no_ratio));
+    for (const char* cutter : {"abc", "2"}) {
+        WebDrawingOptions refused;
+        refused.cutter = cutter;
+        EXPECT_FALSE(web_drawing(run.report, refused).error.empty()) << cutter;
+        EXPECT_EQ(web_pages(run.report, refused), "") << cutter;
+    }
+    EXPECT_EQ(web_pages("", {}), "");
 }
 
 } // namespace

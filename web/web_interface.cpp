@@ -10,6 +10,7 @@
 
 #include "app/driver.h"
 #include "draw/drawing.h"
+#include "draw/pagination.h"
 #include "draw/sheet.h"
 #include "draw/paper_size.h"
 #include "draw/svg.h"
@@ -184,6 +185,38 @@ std::string svg_of(const Drawing& d, const SheetInfo& info, const Paper* paper) 
     return svg;
 }
 
+// What the sheet and its pages are drawn from.
+struct Sheet {
+    Drawing drawing;
+    SheetInfo info;
+    Paper paper = kLetter;
+    bool warning = false;
+};
+
+// The report read and its drawing computed as flywheel-draw does, with its
+// messages; empty when the sheet can be drawn.
+std::string prepare_sheet(const std::string& report, const WebDrawingOptions& options,
+                          Sheet& sheet) {
+    double cutter = 0;
+    int ratio = 0;
+    std::string error = read_drawing_options(options, cutter, ratio);
+    if (!error.empty()) return error;
+    const char* name = "FLYWHEEL.OUT";
+    ReportSection section;
+    if (!parse_report(report, name, options.nearest, section, error)) return error;
+    // The cutter is read again in the report's own unit, as flywheel-draw does.
+    if (!options.cutter.empty()) read_typed_length(options.cutter.c_str(), section.unit, cutter);
+    if (!compute_drawing(section, cutter, sheet.drawing, error)) {
+        error.insert(0, std::string(name) + ": ");
+        return error;
+    }
+    sheet.info = {name, options.date.empty() ? web_today() : options.date, ratio};
+    if (!paper_named(options.paper, sheet.paper))
+        return "unknown paper " + options.paper + " (letter or a4)";
+    sheet.warning = section.has_warning;
+    return "";
+}
+
 } // namespace
 
 std::vector<WebQuestion> web_questions(LengthUnit unit, const char* report_path) {
@@ -235,31 +268,21 @@ WebRun web_run(const WebAnswers& answers, const char* report_path) {
 
 WebDrawing web_drawing(const std::string& report, const WebDrawingOptions& options) {
     WebDrawing result;
-    double cutter = 0;
-    int ratio = 0;
-    result.error = read_drawing_options(options, cutter, ratio);
+    Sheet sheet;
+    result.error = prepare_sheet(report, options, sheet);
     if (!result.error.empty()) return result;
-    const char* name = "FLYWHEEL.OUT";
-    ReportSection section;
-    if (!parse_report(report, name, options.nearest, section, result.error)) return result;
-    // The cutter is read again in the report's own unit, as flywheel-draw does.
-    if (!options.cutter.empty()) read_typed_length(options.cutter.c_str(), section.unit, cutter);
-    Drawing drawing;
-    if (!compute_drawing(section, cutter, drawing, result.error)) {
-        result.error = std::string(name) + ": " + result.error;
-        return result;
-    }
-    const SheetInfo info{name, options.date.empty() ? web_today() : options.date, ratio};
-    Paper paper = kLetter;
-    if (!paper_named(options.paper, paper)) {
-        result.error = "unknown paper " + options.paper + " (letter or a4)";
-        return result;
-    }
-    result.svg = svg_of(drawing, info, nullptr);
-    result.pages = svg_of(drawing, info, &paper);
-    result.warning = section.has_warning;
+    result.svg = svg_of(sheet.drawing, sheet.info, nullptr);
+    result.pages = page_count(plan_pages(sheet_blocks(sheet.drawing, sheet.info), sheet.drawing,
+                                         sheet.paper));
+    result.warning = sheet.warning;
     if (result.svg.empty()) result.error = "the drawing could not be written";
     return result;
+}
+
+std::string web_pages(const std::string& report, const WebDrawingOptions& options) {
+    Sheet sheet;
+    if (!prepare_sheet(report, options, sheet).empty()) return "";
+    return svg_of(sheet.drawing, sheet.info, &sheet.paper);
 }
 
 std::string web_today() {

@@ -59,14 +59,19 @@ struct WebDrawingOptions {
 
 struct WebDrawing {
     std::string svg;   // empty when the report cannot be drawn
-    std::string pages; // the printed template: one <svg> a page, as the PDF's pages
+    int pages = 0;     // of the printed template on the paper, as the PDF's
     std::string error; // flywheel-draw's message then, without its program name
     bool warning = false;
 };
 
 // The drawing flywheel-draw writes for the report named FLYWHEEL.OUT, and
-// the pages its PDF would have on the paper.
+// how many pages its PDF would have on the paper.  The pages are only
+// counted, not drawn: drawing them takes longer than the drawing itself.
 WebDrawing web_drawing(const std::string& report, const WebDrawingOptions& options);
+
+// The printed template for the same report and options: one <svg> a page,
+// as the PDF's pages; empty when the report cannot be drawn.
+std::string web_pages(const std::string& report, const WebDrawingOptions& options);
 
 // Today's date as flywheel-draw writes it in the title block.
 std::string web_today();

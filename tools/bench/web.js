@@ -3,8 +3,9 @@
 // (gzip -9 and brotli at its best, as a static host would serve it), and in
 // headless Chromium the time from a digit typed into an answer to the page
 // updated (the module's calculation and drawing, the page's script done, its
-// next frame painted), the median of RUNS keystrokes, for the demonstration
-// wheel and for a 360-spoke wheel.
+// next frame painted, and the frame that shows the new drawing, which the
+// page puts off until typing pauses when drawing is slow), the median of
+// RUNS keystrokes, for the demonstration wheel and for a 360-spoke wheel.
 //
 //     node tools/bench/web.js [SITE [RUNS]]   (default build/web/web/site, 20)
 //
@@ -89,6 +90,12 @@ function listen() {
     inModule = 0;
     window.benchTimes.push({ key: e.timeStamp });
   }, true);
+  // The drawing shown: the page may put it off until typing pauses.
+  new MutationObserver(() => {
+    const t = window.benchTimes[window.benchTimes.length - 1];
+    if (!t || t.drawn) return;
+    requestAnimationFrame(() => setTimeout(() => { t.drawn = performance.now(); }, 0));
+  }).observe(document.getElementById("drawing"), { childList: true });
   document.addEventListener("input", () => {
     const t = window.benchTimes[window.benchTimes.length - 1];
     t.script = performance.now();
@@ -105,12 +112,13 @@ async function setAnswers(page, answers) {
     document.getElementById("unit-in").checked = true;
     a.forEach((v, i) => { document.getElementById("f" + i).value = v; });
     document.getElementById("f0").dispatchEvent(new Event("input", { bubbles: true }));
+    if (window.flywheelPage.drawNow) window.flywheelPage.drawNow();
   }, answers);
 }
 
 async function timeWheel(page, wheel) {
   const id = "#f" + wheel.field;
-  const module = [], script = [], frame = [], work = [];
+  const module = [], script = [], frame = [], work = [], drawn = [];
   for (let i = 0; i < runs + 1; i++) {
     await setAnswers(page, wheel.answers);
     await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0))));
@@ -118,18 +126,20 @@ async function timeWheel(page, wheel) {
     await page.focus(id);
     await page.$eval(id, (e) => e.setSelectionRange(e.value.length, e.value.length));
     await page.keyboard.type(String(1 + (i % 9)));
-    await page.waitForFunction(() => window.benchTimes.length === 1 && window.benchTimes[0].frame);
+    await page.waitForFunction(() => window.benchTimes.length === 1 && window.benchTimes[0].frame &&
+                                     window.benchTimes[0].drawn);
     const t = await page.evaluate(() => window.benchTimes[0]);
     if (i === 0) continue; // the first keystroke warms the page up
     module.push(t.module);
     script.push(t.script - t.key);
     frame.push(t.frame - t.key);
     work.push(t.script - t.key + t.frame - t.raf);
+    drawn.push(t.drawn - t.key);
   }
   const pages = await page.$eval("#page-count", (e) => Number((/(\d+) pages?/.exec(e.textContent) || [0, 0])[1]));
   const report = await page.evaluate(() => window.flywheelPage.reportBase64().length > 0);
   return { module: median(module), script: median(script), work: median(work),
-           frame: median(frame), worst: Math.max(...frame), pages, report };
+           frame: median(frame), worst: Math.max(...frame), drawn: median(drawn), pages, report };
 }
 
 async function main() {
@@ -156,13 +166,14 @@ async function main() {
     await page.evaluate(listen);
     console.log("\nmedian of " + runs + " keystrokes, ms from keydown:");
     console.log("wheel              printed pages  in the module  script done  script + frame" +
-                "  frame painted  slowest");
+                "  frame painted  slowest  drawing painted");
     for (const wheel of WHEELS) {
       const t = await timeWheel(page, wheel);
       if (!t.report) console.log("(no report for " + wheel.name + ")");
       console.log(wheel.name.padEnd(19) + String(t.pages).padStart(13) + t.module.toFixed(1).padStart(15) +
                   t.script.toFixed(1).padStart(13) + t.work.toFixed(1).padStart(16) +
-                  t.frame.toFixed(1).padStart(15) + t.worst.toFixed(1).padStart(9));
+                  t.frame.toFixed(1).padStart(15) + t.worst.toFixed(1).padStart(9) +
+                  t.drawn.toFixed(1).padStart(17));
     }
   } finally {
     await browser.close();

@@ -17,6 +17,10 @@ constexpr const char* kReportPath = "/FLYWHEEL.OUT";
 
 WebRun g_run;
 WebDrawing g_drawing;
+// What g_drawing was drawn from, for its pages.
+std::string g_drawn_report;
+WebDrawingOptions g_drawn_with;
+std::string g_pages;
 std::string g_questions;
 std::string g_date; // empty for today
 
@@ -101,17 +105,28 @@ EMSCRIPTEN_KEEPALIVE void fw_set_date(const char* date) {
 // The drawing of the last report; returns its size, 0 when it cannot be drawn.
 EMSCRIPTEN_KEEPALIVE int fw_draw(int nearest, const char* cutter, const char* ratio,
                                  const char* paper) {
-    g_drawing = web_drawing(g_run.report, {nearest != 0, cutter, ratio, g_date, paper});
+    g_drawn_report = g_run.report;
+    g_drawn_with = {nearest != 0, cutter, ratio, g_date, paper};
+    g_drawing = web_drawing(g_drawn_report, g_drawn_with);
+    g_pages.clear();
     return static_cast<int>(g_drawing.svg.size());
+}
+
+// How many pages the last drawing's template prints on.
+EMSCRIPTEN_KEEPALIVE int fw_page_count() {
+    return g_drawing.pages;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fw_drawing() {
     return g_drawing.svg.data();
 }
 
-// The printed template's pages, one <svg> element a page.
+// The last drawing's printed template, one <svg> element a page: drawn
+// only when asked for, as the page prints, since a large wheel's pages take
+// longer to draw than a keystroke should.
 EMSCRIPTEN_KEEPALIVE const char* fw_pages() {
-    return g_drawing.pages.c_str();
+    if (g_pages.empty() && !g_drawing.svg.empty()) g_pages = web_pages(g_drawn_report, g_drawn_with);
+    return g_pages.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fw_drawing_error() {
