@@ -18,14 +18,16 @@ constexpr double kFootRoom = 0.3; // inches left under the hole list for the pag
 // kPrintEdge by their own size.
 constexpr double kFootBaseline = 0.32;  // from the bottom edge: the page number
 constexpr double kHeadBaseline = 0.42;  // from the top edge: the tile's name
-constexpr double kBarFromEdge = 0.38;   // the tile's check bars, from the bottom and left edges
+constexpr double kBarFromEdge = 0.38;   // the margins' check bars, from the bottom and left edges
 constexpr double kMarkRadius = 0.07;    // a registration mark's circle
 constexpr double kMarkArm = 0.14;       // half its cross, inside the 0.5 in strip
 // A template that one page holds only with narrower margins than
 // kPageMargin is printed so rather than as information pages and tiles.
 constexpr double kTightMargin = 0.3;
 static_assert(kTightMargin >= kPrintEdge, "the single page is clear of the edge");
-static_assert(kBarFromEdge - 0.08 >= kPrintEdge, "a check bar's end ticks are 0.08 in");
+// A bar's end ticks reach 0.08 in either side of it; the bar down the left
+// stands 0.04 in nearer the edge than the one along the bottom.
+static_assert(kBarFromEdge - 0.04 - 0.08 >= kPrintEdge, "the check bars are clear of the edge");
 static_assert(2 * kMarkArm < kTileOverlap, "a mark lies inside its strip");
 
 // How many pages of `printable`, each showing kTileOverlap of the last again,
@@ -129,8 +131,10 @@ void draw_registration(Document& doc, const PagePlan& plan, const Tile& t) {
     }
 }
 
-// A check bar in each margin of a tile, and the note to print at 100 %.
-void draw_tile_checks(Document& doc) {
+// A check bar in the bottom and the left margin of a page that has no check
+// bars block (a tile, a page of the lists' rows alone), and the note to print
+// at 100 %: every sheet out of the printer can be measured.
+void draw_margin_checks(Document& doc) {
     const double k = doc.k;
     Canvas& c = doc.canvas;
     const double h = doc.paper.height * k, bar = c.unit->check_bar;
@@ -193,7 +197,8 @@ double map_height(const PagePlan& plan, const Paper& paper, double k) {
 }
 
 // The blocks of an information page: the first has the title blocks and the
-// page map above its rows of the hole list, later ones rows alone.
+// page map above its rows of the hole list, later ones rows alone (their
+// check bars stand in the margins, clear of the rows).
 PageContents info_page(const PagePlan& plan, const Paper& paper, bool first, std::size_t rows,
                        double k) {
     return {first, false, false, first ? map_height(plan, paper, k) : 0, rows, 0, false};
@@ -262,6 +267,7 @@ void draw_info_pages(Document& doc, const SheetBlocks& b, const PagePlan& plan,
         draw_text_block(c, cuts_first ? b.cut_list_head : b.hole_list_head, {m, at.list_head});
         draw_info_lines(c, b, row, count, {m, at.list});
         row += count;
+        if (page > 1) draw_margin_checks(doc);
         text_at(doc, {doc.paper.width * k / 2, doc.paper.height * k - kFootBaseline * k}, 0.1 * k,
                 Anchor::Middle, false, page_of(page, pages));
         end_page(doc);
@@ -281,7 +287,7 @@ void draw_tiles(Document& doc, const PagePlan& plan, const WheelSheet& wheel, in
         draw_wheel(culled, doc.d, wheel.centre, &cull.shown);
         draw_registration(doc, plan, t);
         c.end_view(c.context);
-        draw_tile_checks(doc);
+        draw_margin_checks(doc);
         text_at(doc, {doc.paper.width * k / 2, kHeadBaseline * k}, 0.12 * k, Anchor::Middle, true,
                 tile_name(t) + ", " + page_of(plan.info_pages + static_cast<int>(i) + 1, pages));
         end_page(doc);
@@ -341,7 +347,8 @@ PagePlan plan_pages(const SheetBlocks& b, const Drawing& d, const Paper& paper) 
             if (touched[static_cast<std::size_t>(r) * plan.columns + c])
                 plan.tiles.push_back({c, r, c * step_x, r * step_y, pw, ph});
     // The first page: findings, title, legend, check bars and page map, then
-    // as many rows of the hole list as fit; later pages rows alone.
+    // as many rows of the hole list as fit; later pages rows alone, their
+    // check bars in the margins.
     plan.rows_first = rows_that_fit(b, plan, true, paper, k);
     plan.rows_more = std::max<std::size_t>(1, rows_that_fit(b, plan, false, paper, k));
     const std::size_t n = info_lines(b);

@@ -149,6 +149,7 @@ struct PageRecord {
         bool in_view;
         Point at;
         std::string text;
+        Box box; // round its glyphs, as reach_text takes them
     };
     std::vector<Text> texts;
     // Every point of what is drawn outside the tiles' views, with its page:
@@ -165,6 +166,15 @@ struct PageRecord {
         Point a, b;
     };
     std::vector<Line> lines;
+    // Each check bar's group: the box round its bar and end ticks.
+    struct Bar {
+        int page;
+        bool in_view;
+        std::string id;
+        Box box;
+    };
+    std::vector<Bar> bars;
+    bool in_bar = false;
 };
 
 PageRecord& record_of(void* context);
@@ -181,16 +191,37 @@ void reach_box(void* context, Point corner, double width, double height) {
 
 // The corners of a text's box, its glyphs taken at their full height and
 // kCharWidth of it wide, turned about its anchor as drawn.
-void reach_text(void* context, Point at, double size, double rotation, Anchor anchor,
-                bool central, const std::string& text) {
+std::vector<Point> text_corners(Point at, double size, double rotation, Anchor anchor,
+                                bool central, const std::string& text) {
     const double width = kCharWidth * size * static_cast<double>(glyph_count(text));
     const double x0 = anchor == Anchor::Start ? 0 : anchor == Anchor::Middle ? -width / 2 : -width;
     const double top = central ? -0.6 * size : -size, bottom = central ? 0.6 * size : 0.3 * size;
     const double a = rotation * std::acos(-1.0) / 180;
+    std::vector<Point> corners;
     for (Point p : {Point{x0, top}, Point{x0 + width, top}, Point{x0, bottom},
                     Point{x0 + width, bottom}})
-        reach(context, {at.x + p.x * std::cos(a) - p.y * std::sin(a),
-                        at.y + p.x * std::sin(a) + p.y * std::cos(a)});
+        corners.push_back({at.x + p.x * std::cos(a) - p.y * std::sin(a),
+                           at.y + p.x * std::sin(a) + p.y * std::cos(a)});
+    return corners;
+}
+
+void reach_text(void* context, Point at, double size, double rotation, Anchor anchor,
+                bool central, const std::string& text) {
+    for (Point p : text_corners(at, size, rotation, anchor, central, text))
+        reach(context, p);
+}
+
+// The smallest box round `points`, or grown to take them in.
+Box box_round(const std::vector<Point>& points, Box box = {HUGE_VAL, HUGE_VAL, -HUGE_VAL,
+                                                            -HUGE_VAL}) {
+    for (Point p : points)
+        box = {std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x),
+               std::max(box.bottom, p.y)};
+    return box;
+}
+
+bool boxes_meet(const Box& a, const Box& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 PageRecord& record_of(void* context) {
@@ -234,6 +265,10 @@ Canvas recording_canvas(PageRecord& r, const Drawing& d) {
                 [](void* c, Ink, Point corner, double width, double height) {
                     drawn(c);
                     reach_box(c, corner, width, height);
+                    PageRecord& r = record_of(c);
+                    if (r.in_bar)
+                        r.bars.back().box = box_round(
+                            {corner, {corner.x + width, corner.y + height}}, r.bars.back().box);
                 },
             .text =
                 [](void* c, Ink, Point at, double size, double rotation, Anchor anchor,
@@ -241,9 +276,18 @@ Canvas recording_canvas(PageRecord& r, const Drawing& d) {
                     drawn(c);
                     reach_text(c, at, size, rotation, anchor, central, text);
                     PageRecord& r = record_of(c);
-                    r.texts.push_back({r.begun, r.views_open > 0, at, text});
+                    r.texts.push_back(
+                        {r.begun, r.views_open > 0, at, text,
+                         box_round(text_corners(at, size, rotation, anchor, central, text))});
                 },
-            .group = [](void*, const char*, bool) {},
+            .group =
+                [](void* c, const char* id, bool begin) {
+                    PageRecord& r = record_of(c);
+                    const std::string name = id;
+                    if (name != "check-x" && name != "check-y") return;
+                    r.in_bar = begin;
+                    if (begin) r.bars.push_back({r.begun, r.views_open > 0, name, box_round({})});
+                },
             .begin_page =
                 [](void* c) {
                     PageRecord& r = record_of(c);
@@ -356,6 +400,69 @@ TEST(Pages, EverythingClearOfThePapersEdge) {
                     EXPECT_GE(m.at.y, edge) << paper.name << " page " << m.page;
                     EXPECT_LE(m.at.x, paper.width * k - edge) << paper.name << " page " << m.page;
                     EXPECT_LE(m.at.y, paper.height * k - edge) << paper.name << " page " << m.page;
+                }
+            }
+        }
+    }
+}
+
+// Every page carries both check bars, the one page, the first page, each
+// page of the lists' rows alone and each tile, so that every sheet out of the
+// printer can be measured: a bar 1 in (25 mm) long, its label, and neither
+// lying on anything else the page prints.
+TEST(Pages, CheckBarsOnEveryPageClearOfWhatItPrints) {
+    const SheetInfo info{"FLYWHEEL.OUT", "2026-12-22", 90};
+    for (LengthUnit unit : {LengthUnit::Inch, LengthUnit::Millimetre}) {
+        const UnitInfo& u = unit_info(unit);
+        const double k = u.per_inch;
+        for (const FlywheelLayout& layout :
+             {demo_inputs(), inputs(8, 12, 20, 1, 1.5, 5), inputs(36, 12, 20, 1, 1.5, 2)}) {
+            FlywheelLayout scaled = layout;
+            for (double* v : {&scaled.R1, &scaled.R2, &scaled.D1, &scaled.D2})
+                *v *= k;
+            Drawing d;
+            std::string error;
+            ASSERT_TRUE(compute_drawing(section_of(scaled, false, unit), 0, d, error)) << error;
+            for (const Paper& paper : {kLetter, kA4}) {
+                const PagePlan plan = plan_pages(sheet_blocks(d, info), d, paper);
+                // The 36 spokes' 108 holes take more rows than the first page holds.
+                if (layout.spokes == 36) {
+                    ASSERT_GT(plan.info_pages, 1) << paper.name;
+                }
+                PageRecord r;
+                Canvas c = recording_canvas(r, d);
+                draw_pages(c, d, info, paper);
+                for (int page = 1; page <= r.begun; ++page) {
+                    const std::string what =
+                        std::string(paper.name) + " " + u.name + " page " + std::to_string(page);
+                    std::vector<const PageRecord::Bar*> bars;
+                    for (const PageRecord::Bar& b : r.bars)
+                        if (b.page == page) bars.push_back(&b);
+                    ASSERT_EQ(bars.size(), 2u) << what;
+                    EXPECT_NE(bars[0]->id, bars[1]->id) << what;
+                    for (const PageRecord::Bar* b : bars) {
+                        EXPECT_FALSE(b->in_view) << what;
+                        const bool across = b->id == "check-x";
+                        EXPECT_NEAR(across ? b->box.right - b->box.left : b->box.bottom - b->box.top,
+                                    u.check_bar, 1e-9)
+                            << what << " " << b->id;
+                    }
+                    EXPECT_FALSE(boxes_meet(bars[0]->box, bars[1]->box)) << what;
+                    std::vector<const PageRecord::Text*> texts;
+                    for (const PageRecord::Text& t : r.texts)
+                        if (t.page == page && !t.in_view) texts.push_back(&t);
+                    int labels = 0;
+                    for (const PageRecord::Text* t : texts) {
+                        for (const PageRecord::Bar* b : bars)
+                            EXPECT_FALSE(boxes_meet(t->box, b->box))
+                                << what << ": \"" << t->text << "\" on " << b->id;
+                        if (t->text != check_bar_label(u)) continue;
+                        ++labels;
+                        for (const PageRecord::Text* other : texts)
+                            EXPECT_TRUE(other == t || !boxes_meet(t->box, other->box))
+                                << what << ": the label on \"" << other->text << "\"";
+                    }
+                    EXPECT_EQ(labels, 2) << what;
                 }
             }
         }

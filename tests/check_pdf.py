@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 """The PDF template through real tools: pdfinfo gives the pages' size and
 count, pdftoppm renders them, and the check bars are measured in pixels (1 in,
-or 25 mm, within 0.2 %) on every page; on the demonstration's single page a
-crosshair is found at the first inner hole's centre.
+or 25 mm, within 0.2 %) on every page, of one-page and of tiled templates with
+pages of the lists' rows alone, on Letter and A4, in inches and millimetres;
+on the demonstration's single page a crosshair is found at the first inner
+hole's centre.
 
     check_pdf.py FLYWHEEL_EXE FLYWHEEL_DRAW_EXE PDFINFO PDFTOPPM
 """
@@ -51,29 +53,34 @@ def render(pdftoppm, path, page, x, y, w, h):
              for c in range(width)] for r in range(height)], (int(x * DPI), int(y * DPI))
 
 
-def dark(p):
-    return sum(p) < 3 * 128
+# A grey pixel darker than this is ink.
+DARK = bytes(1 if v < 128 else 0 for v in range(256))
 
 
-def longest_run(rows, across):
-    best = 0
-    lines = rows if across else [list(col) for col in zip(*rows)]
-    for line in lines:
-        run_length = 0
-        for p in line:
-            run_length = run_length + 1 if dark(p) else 0
-            best = max(best, run_length)
-    return best
+def longest_run(pdftoppm, path, page, region, across):
+    """The longest run of dark pixels along the rows (across) or down the
+    columns of a region of a page (inches) at DPI."""
+    x, y, w, h = region
+    args = [pdftoppm, "-r", str(DPI), "-gray", "-f", str(page), "-l", str(page),
+            "-x", str(int(x * DPI)), "-y", str(int(y * DPI)),
+            "-W", str(int(w * DPI)), "-H", str(int(h * DPI)), path]
+    data = subprocess.run(args, capture_output=True, timeout=300).stdout
+    m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    if not m:
+        return 0
+    width, height = int(m.group(1)), int(m.group(2))
+    ink = data[m.end():].translate(DARK)
+    lines = ([ink[r * width:(r + 1) * width] for r in range(height)] if across
+             else [ink[c::width] for c in range(width)])
+    return max((len(r) for line in lines for r in re.findall(b"\x01+", line)), default=0)
 
 
 def check_bars(pdftoppm, path, page, along, down, bar_inches, what):
     """The bar along x in the region `along`, the bar along y in `down`."""
     want = bar_inches * DPI
-    rows, _ = render(pdftoppm, path, page, *along)
-    got = longest_run(rows, True)
+    got = longest_run(pdftoppm, path, page, along, True)
     check(abs(got - want) <= 0.002 * want, "%s: the x bar is %d px, not %.1f" % (what, got, want))
-    rows, _ = render(pdftoppm, path, page, *down)
-    got = longest_run(rows, False)
+    got = longest_run(pdftoppm, path, page, down, False)
     check(abs(got - want) <= 0.002 * want, "%s: the y bar is %d px, not %.1f" % (what, got, want))
 
 
@@ -147,27 +154,100 @@ def check_demo(flywheel, draw, pdfinfo, pdftoppm, work):
     check_bars(pdftoppm, mm_path, 1, along, down, 25 / 25.4, "mm demo")
 
 
-def check_tiled(flywheel, draw, pdfinfo, pdftoppm, work):
-    """A 20-in wheel on Letter: tiled pages, each with both bars."""
+def bar_labels(pdftotext, path, d, label):
+    """Per page, the boxes (inches) of each check bar's label ("must measure
+    1 in"), as [(x0, y0, x1, y1, upright)]: upright for one that runs down
+    the page, beside a bar down it."""
+    words = ("must", "measure") + tuple(label.split())
+    out = run([pdftotext, "-bbox", path, "-"], d).stdout.decode()
+    pages = []
+    for page in re.split(r"<page\b", out)[1:]:
+        found = [(float(m.group(1)) / 72, float(m.group(2)) / 72, float(m.group(3)) / 72,
+                  float(m.group(4)) / 72, m.group(5))
+                 for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" '
+                                      r'yMax="([\d.]+)">([^<]*)</word>', page)]
+        # The words of a label on one line, read by where they stand: text
+        # the tiles' views clip away may come between them in the file.
+        labels = []
+        for first in (w for w in found if w[4] == words[0]):
+            for upright in (False, True):
+                along, line = (1, 0) if upright else (0, 1)
+                run_of = [first]
+                for text in words[1:]:
+                    after = [w for w in found if w[4] == text
+                             and abs(w[line] - first[line]) < 0.01
+                             and 0 < w[along] - run_of[-1][along] < 0.5]
+                    if not after:
+                        break
+                    run_of.append(min(after, key=lambda w: w[along]))
+                if len(run_of) == len(words):
+                    labels.append((min(w[0] for w in run_of), min(w[1] for w in run_of),
+                                   max(w[2] for w in run_of), max(w[3] for w in run_of),
+                                   upright))
+        pages.append(labels)
+    return pages
+
+
+def check_every_page(flywheel, draw, pdfinfo, pdftoppm, work, case):
+    """A template of several pages: the first with the title block, its check
+    bars under the legend, then pages of the lists' rows alone and the tiles,
+    each with a bar along its bottom margin and one down its left.  Every page
+    has both bars, labelled, and each measures 1 in (25 mm)."""
+    name, answers, mm, paper = case
     d = tempfile.mkdtemp(dir=work)
-    run([flywheel], d, b"8\n12\n20\n1\n1.5\n\n5\n")
-    r = run([draw, "--pdf", "--paper", "letter"], d)
-    check(r.returncode in (0, 3), "20-in wheel: drawn (%s)" % r.stderr.decode())
+    run([flywheel] + (["--mm"] if mm else []), d, answers)
+    r = run([draw, "--pdf", "--paper", paper], d)
+    what = "%s on %s" % (name, paper)
+    check(r.returncode == 0, "%s: drawn (%s)" % (what, r.stderr.decode()))
     path = os.path.join(d, "FLYWHEEL.PDF")
     pages, size = pdf_pages(pdfinfo, path)
-    check(pages > 4, "20-in wheel: tiled over %d pages" % pages)
-    check(abs(size[0] - 612) < 0.5 and abs(size[1] - 792) < 0.5, "20-in wheel: Letter pages")
-    first_tile = pages
-    out = run([pdftoppm.replace("pdftoppm", "pdftotext"), "-layout", path, "-"], d).stdout.decode()
-    for page_text in out.split("\f"):
-        m = re.search(r"\b[A-Z]+\d+, page (\d+) of (\d+)", page_text)
-        if m:
-            first_tile = min(first_tile, int(m.group(1)))
-    check(first_tile < pages, "20-in wheel: the tiles name their place in the grid")
-    for page in range(first_tile, pages + 1):
-        # On a tile the bars stand in the margins: along the bottom, down the left.
-        check_bars(pdftoppm, path, page, (0.9, 11 - 0.45, 1.2, 0.3), (0.15, 0.9, 0.3, 1.2), 1.0,
-                   "tile page %d" % page)
+    want = PAPERS[paper]
+    check(abs(size[0] - want[0]) < 0.5 and abs(size[1] - want[1]) < 0.5,
+          "%s: pages of %s" % (what, size))
+    pdftotext = pdftoppm.replace("pdftoppm", "pdftotext")
+    texts = run([pdftotext, "-layout", path, "-"], d).stdout.decode().split("\f")
+    tiles = [n for n, t in enumerate(texts, 1) if re.search(r"\b[A-Z]+\d+, page \d+ of", t)]
+    lists = [n for n in range(2, (tiles[0] if tiles else 1)) if "page %d of" % n in texts[n - 1]]
+    check(tiles and tiles[-1] == pages and len(tiles) > 1,
+          "%s: the last pages are tiles, saw %s of %d" % (what, tiles, pages))
+    check(lists, "%s: pages of the lists' rows alone before the tiles" % what)
+    bar = 25 / 25.4 if mm else 1.0
+    labels = bar_labels(pdftotext, path, d, "25 mm" if mm else "1 in")
+    check(len(labels) == pages, "%s: %d pages of text, %d pages" % (what, len(labels), pages))
+    height = size[1] / 72
+    for page, on_page in enumerate(labels, 1):
+        across = [l for l in on_page if not l[4]]
+        down = [l for l in on_page if l[4]]
+        labelled = len(across) == 1 and len(down) == 1
+        check(labelled, "%s, page %d: a label for each bar, saw %s" % (what, page, on_page))
+        if not labelled:
+            continue
+        if page == 1:
+            # Under the legend: the bar down the page 0.15 in left of its
+            # label, from the label's top; the bar across 0.25 in above its
+            # label, from its left end.
+            a, b = across[0], down[0]
+            regions = ((a[0] - 0.1, a[1] - 0.3, bar + 0.2, 0.25),
+                       (b[0] - 0.3, b[1] - 0.1, 0.25, bar + 0.2))
+        else:
+            # In the margins: along the bottom from 1 in, down the left from 1 in.
+            regions = ((0.9, height - 0.5, bar + 0.2, 0.25), (0.2, 0.9, 0.25, bar + 0.2))
+        check_bars(pdftoppm, path, page, regions[0], regions[1], bar, "%s, page %d" % (what, page))
+
+
+# Tiled templates whose lists go on to pages of their own.
+EVERY_PAGE = [
+    ("a 20-in wheel", b"8\n12\n20\n1\n1.5\n\n5\n", False, "letter"),
+    ("24 spokes", b"24\n4\n6\n0.3\n0.4\n\n3\n", False, "letter"),
+    ("24 spokes", b"24\n4\n6\n0.3\n0.4\n\n3\n", False, "a4"),
+    ("24 spokes in mm", b"24\n100\n150\n8\n10\n\n3\n", True, "letter"),
+    ("24 spokes in mm", b"24\n100\n150\n8\n10\n\n3\n", True, "a4"),
+]
+
+
+def check_tiled(flywheel, draw, pdfinfo, pdftoppm, work):
+    for case in EVERY_PAGE:
+        check_every_page(flywheel, draw, pdfinfo, pdftoppm, work, case)
 
 
 MARK_COLOUR = (0x00, 0xA0, 0x50)  # the registration marks' ink, as draw/canvas.h has it

@@ -462,16 +462,16 @@ async function printedPages(page) {
   }));
 }
 
-// On every page that has them, the bars of the printed PDF measure their
-// length (1 in, or 25 mm) within BAR_TOLERANCE at BAR_DPI; the one page, the
-// first page and every tile have them.  Only a page of the lists' rows alone,
-// which shows nothing at full size, has none.
+// Every page has both bars, the one page, the first page, each page of the
+// lists' rows alone and each tile, so that every sheet printed can be
+// measured; on the printed PDF they measure their length (1 in, or 25 mm)
+// within BAR_TOLERANCE at BAR_DPI.
 function checkPrintedBars(file, pages, barInches, what) {
   const want = barInches * BAR_DPI;
   pages.forEach((p, i) => {
     const n = i + 1;
     if (!p.x || !p.y) {
-      check(n !== 1 && !p.tile, `${what}: page ${n} has no check bars`);
+      fail(`${what}: page ${n}${p.tile ? ", a tile," : ""} has no check bars`);
       return;
     }
     for (const [box, across] of [[p.x, true], [p.y, false]]) {
@@ -485,8 +485,7 @@ function checkPrintedBars(file, pages, barInches, what) {
 
 // Printed from the page, the template has the pages flywheel-draw's PDF has,
 // on the paper chosen, with no margins: one page, or its tiles; poppler finds
-// the paper on every page, and the bars measure 1 in (25 mm) on every page
-// that shows the template at full size.
+// the paper on every page, and the bars measure 1 in (25 mm) on every page.
 async function checkPrint(page) {
   const pdfDraw = spawnSync(flywheelDraw, ["--help"]).stdout.toString().includes("--pdf");
   for (const row of [TABLE[0], TABLE[16], TABLE[5]]) {
@@ -508,6 +507,8 @@ async function checkPrint(page) {
       printed.sizes.forEach(([pw, ph], i) =>
         check(Math.abs(pw - w) < 1 && Math.abs(ph - h) < 1,
               `${what}: page ${i + 1} printed on ${pw} x ${ph} pt, not ${paper}`));
+      if (row === TABLE[16])
+        check(pages.some((p, i) => i > 0 && !p.tile), `${what}: no page of the lists' rows alone`);
       checkPrintedBars(file, pages, row.mm ? 25 / 25.4 : 1, what);
       if (!pdfDraw) continue;
       const r = spawnSync(flywheelDraw, ["--pdf", "--paper", paper, "-o", "-"], { cwd: run.dir });
