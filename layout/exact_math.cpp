@@ -270,24 +270,28 @@ constexpr double kReductionError = 0x1p-96;
 constexpr double kS3 = -1.0 / 6, kS5 = 1.0 / 120, kS7 = -1.0 / 5040;
 constexpr double kC2 = -0.5, kC4 = 1.0 / 24, kC6 = -1.0 / 720;
 
-// The double nearest hi + lo when all of the interval of relative width
+// The double nearest v = s + tail when all of the interval of relative width
 // kFastError round it, widened by the reduction's error `reduction`, rounds
-// alike; false when not.
-bool decided(double hi, double lo, double reduction, double& out) {
-    const double eps = std::fabs(hi) * kFastError + reduction;
-    const double up = hi + (lo + eps), down = hi + (lo - eps);
+// alike; false when not.  The sum needs no normalizing first: the tail is
+// below 2^-16 s, so tail +- eps is rounded by less than 2^-69 s, and the
+// interval tested still reaches 2^-65.1 v either side of v, wider than the
+// sum's error (2^-66), rounding being monotonic.
+bool decided(double s, double tail, double reduction, double& out) {
+    const double eps = std::fabs(s) * kFastError + reduction;
+    const double up = s + (tail + eps), down = s + (tail - eps);
     if (up != down) return false;
     out = up;
     return true;
 }
 
 // sin or cos (`cosine`) of r = r_hi + r_lo, 0 <= r_hi <= pi/4 + 2^-20 (the
-// sine to the table's end, just past pi/2), as hi + lo, within kFastError
+// sine to the table's end, just past pi/2), as s + tail, |tail| < 2^-16 s,
+// within kFastError
 // relative.  Without kHasLow r_lo is zero and its terms are left out, which
 // changes no sum: adding a zero to a sum leaves it as it was.
 template <bool kHasLow>
-[[gnu::always_inline]] inline void fast_kernel(double r_hi, double r_lo, bool cosine, double& hi,
-                                               double& lo) {
+[[gnu::always_inline]] inline void fast_kernel(double r_hi, double r_lo, bool cosine, double& s,
+                                               double& tail) {
     // The nearest entry, rounded once: r_hi + 1/2 truncated would take
     // r_hi = 2^-8 - 2^-61 up to entry 1, leaving a rest of 54 bits.
     const double n = (r_hi * kTableSteps + kRoundingShift) - kRoundingShift;
@@ -300,13 +304,12 @@ template <bool kHasLow>
     // sin: S + C h + S cm + C sm;  cos: C - S h + C cm - S sm.
     const double lead = cosine ? t.cos_hi : t.sin_hi, lead_lo = cosine ? t.cos_lo : t.sin_lo;
     const double other = cosine ? -t.sin_hi : t.cos_hi, other_lo = cosine ? -t.sin_lo : t.cos_lo;
-    double p, p_err, s, s_err;
+    double p, p_err, s_err;
     two_prod(other, h, p, p_err);
     two_sum(lead, p, s, s_err);
-    double tail = s_err + p_err + lead_lo;
+    tail = s_err + p_err + lead_lo;
     if constexpr (kHasLow) tail += other * r_lo;
     tail = tail + other_lo * h + lead * cm + other * sm;
-    two_sum(s, tail, hi, lo);
 }
 
 // Within the table's reach, kTiny <= |x| < (kTableEntries - 1/2) / kTableSteps
@@ -317,9 +320,9 @@ constexpr int kTableEntries = static_cast<int>(sizeof kSineTable / sizeof kSineT
 constexpr double kTableReach = (kTableEntries - 0.5) / kTableSteps;
 
 bool fast_sin_unreduced(double x, double& out) {
-    double hi, lo, v;
-    fast_kernel<false>(std::fabs(x), 0, false, hi, lo);
-    if (!decided(hi, lo, 0, v)) return false;
+    double s, tail, v;
+    fast_kernel<false>(std::fabs(x), 0, false, s, tail);
+    if (!decided(s, tail, 0, v)) return false;
     out = x < 0 ? -v : v;
     return true;
 }
@@ -342,9 +345,9 @@ bool fast_sin(double x, double& out) {
     }
     const auto quadrant = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
     const bool cosine = (quadrant & 1) != 0;
-    double hi, lo, v;
-    fast_kernel<true>(r_hi, r_lo, cosine, hi, lo);
-    if (!decided(hi, lo, kReductionError, v)) return false;
+    double s, tail, v;
+    fast_kernel<true>(r_hi, r_lo, cosine, s, tail);
+    if (!decided(s, tail, kReductionError, v)) return false;
     const bool negative = (quadrant >= 2) != (negative_r && !cosine);
     out = negative ? -v : v;
     return true;
@@ -417,9 +420,11 @@ bool fast_asin(double a, double& out) {
         two_sum(kP1 - y0, kP2, r_hi, r_lo);
         r_lo += kP3;
     }
-    double s_hi, s_lo, c_hi, c_lo;
-    fast_kernel<true>(r_hi, r_lo, cosine, s_hi, s_lo);
-    fast_kernel<true>(r_hi, r_lo, !cosine, c_hi, c_lo);
+    double s, s_tail, c, c_tail, s_hi, s_lo, c_hi, c_lo;
+    fast_kernel<true>(r_hi, r_lo, cosine, s, s_tail);
+    fast_kernel<true>(r_hi, r_lo, !cosine, c, c_tail);
+    two_sum(s, s_tail, s_hi, s_lo);
+    two_sum(c, c_tail, c_hi, c_lo);
     const double delta = ((a - s_hi) - s_lo) / c_hi; // a - s_hi exact: they agree to 2^-50
     if (!(std::fabs(delta) < 0x1p-49 * y0)) return false;
     double hi, lo;
