@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The sine in two steps.  The fast path reduces x by Cody and Waite's
+// The sine in two steps.  The fast path takes x below pi/2 (most angles of a
+// layout) as its own rest, reduces a larger one by Cody and Waite's
 // three-part pi/2 (|x| < 2^20), splits the rest r = a + h with a = j/128 from
 // a table of sin a and cos a as double-double pairs, and sums
 //   sin(a + h) = sin a + cos a h + sin a (cos h - 1) + cos a (sin h - h)
 // with the leading product exact, the small terms in double: a relative error
 // below 2^-66 (the rounding of cos h - 1, some 2^-68.4 of sin a, and of the
-// two largest additions of the tail dominate), taken as 2^-65.  When the interval of that width round the value holds a
-// rounding boundary, the slow path decides: x times 2/pi exactly to 256
-// fraction bits (Payne and Hanek's reduction, for any double), then Taylor
+// two largest additions of the tail dominate), taken as 2^-65.  When the
+// interval of that width round the value holds a rounding boundary, the slow
+// path decides: x below pi/2 as it is or pi/2 - x, a larger one times 2/pi
+// exactly to 256 fraction bits (Payne and Hanek's reduction), then Taylor
 // series in 256-bit fixed point.  The hardest doubles to round known for the
 // sine need about 120 bits; the slow path's error is below 2^-190 relative.
 // The arc sine is Newton's iteration on that sine, from the library's asin:
@@ -86,13 +88,17 @@ Fix times(const Fix& a, const Fix& b) {
     return r;
 }
 
-Fix divided(const Fix& a, std::uint64_t d) {
+// a / d for 0 < d < 2^32, half a word at a time, so that every partial
+// dividend fits a 64-bit division (a 128-bit one is a library call).
+Fix divided(const Fix& a, std::uint32_t d) {
     Fix r;
-    u128 rem = 0;
+    std::uint64_t rem = 0;
     for (int i = kWords - 1; i >= 0; --i) {
-        const u128 cur = (rem << 64) | a.w[i];
-        r.w[i] = static_cast<std::uint64_t>(cur / d);
-        rem = cur % d;
+        const std::uint64_t high = (rem << 32) | (a.w[i] >> 32);
+        rem = high % d;
+        const std::uint64_t low = (rem << 32) | (a.w[i] & 0xffffffff);
+        rem = low % d;
+        r.w[i] = (high / d) << 32 | (low / d);
     }
     return r;
 }
@@ -153,7 +159,8 @@ Fix taylor(const Fix& r, std::uint64_t odd) {
     else term.w[kFractionWords] = 1;
     Fix plus_sum = term, minus_sum;
     for (std::uint64_t k = 1; !is_zero(term); ++k) {
-        term = divided(times(term, r2), (2 * k - 1 + odd) * (2 * k + odd));
+        const auto divisor = static_cast<std::uint32_t>((2 * k - 1 + odd) * (2 * k + odd));
+        term = divided(times(term, r2), divisor);
         if (k % 2 == 1) minus_sum = plus(minus_sum, term);
         else plus_sum = plus(plus_sum, term);
     }
@@ -181,7 +188,15 @@ struct Reduced {
     bool r_negative;
 };
 
+// Below pi/4 the argument is its own rest, and below pi/2 the rest is
+// pi/2 - |x| for the cosine, both exact to the 256 bits: no multiplication.
+constexpr double kOctant = 0x1.921fb54442d18p-1;   // pi/4 rounded down
+constexpr double kQuadrant = 0x1.921fb54442d18p+0; // pi/2 rounded down
+
 Reduced reduced(double x) {
+    const double a = std::fabs(x);
+    if (a < kOctant) return {0, fixed(a), false};
+    if (a <= kQuadrant) return {1, minus(half_pi(), fixed(a)), true};
     int ex;
     const double f = std::frexp(std::fabs(x), &ex);
     const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
@@ -246,6 +261,7 @@ constexpr double kP2 = 0x1.0b4611a6p-34;
 constexpr double kP3 = 0x1.3198a2e037073p-69;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 constexpr double kFastLimit = 0x1p20;
+constexpr double kRoundingShift = 0x1.8p52; // v + it - it: v to the nearest integer
 constexpr double kTiny = 0x1p-27;     // below it sin x and asin x round to x
 constexpr double kFastError = 0x1p-65; // relative, of the fast sum
 constexpr double kReductionError = 0x1p-96;
@@ -254,40 +270,66 @@ constexpr double kReductionError = 0x1p-96;
 constexpr double kS3 = -1.0 / 6, kS5 = 1.0 / 120, kS7 = -1.0 / 5040;
 constexpr double kC2 = -0.5, kC4 = 1.0 / 24, kC6 = -1.0 / 720;
 
-// The double nearest hi + lo when all of the interval of relative width
-// kFastError round it (and the reduction's error) rounds alike; false when not.
-bool decided(double hi, double lo, double& out) {
-    const double eps = std::fabs(hi) * kFastError + kReductionError;
-    const double up = hi + (lo + eps), down = hi + (lo - eps);
+// The double nearest v = s + tail when all of the interval of relative width
+// kFastError round it, widened by the reduction's error `reduction`, rounds
+// alike; false when not.  The sum needs no normalizing first: the tail is
+// below 2^-16 s, so tail +- eps is rounded by less than 2^-69 s, and the
+// interval tested still reaches 2^-65.1 v either side of v, wider than the
+// sum's error (2^-66), rounding being monotonic.
+bool decided(double s, double tail, double reduction, double& out) {
+    const double eps = std::fabs(s) * kFastError + reduction;
+    const double up = s + (tail + eps), down = s + (tail - eps);
     if (up != down) return false;
     out = up;
     return true;
 }
 
-// sin or cos (`cosine`) of r = r_hi + r_lo, 0 <= r_hi <= pi/4 + 2^-20, as
-// hi + lo, within kFastError relative.
-void fast_kernel(double r_hi, double r_lo, bool cosine, double& hi, double& lo) {
-    const int j = static_cast<int>(r_hi * kTableSteps + 0.5);
-    const SineCosine& t = kSineTable[j];
-    const double h = r_hi - static_cast<double>(j) / kTableSteps; // exact
+// sin or cos (`cosine`) of r = r_hi + r_lo, 0 <= r_hi <= pi/4 + 2^-20 (the
+// sine to the table's end, just past pi/2), as s + tail, |tail| < 2^-16 s,
+// within kFastError
+// relative.  Without kHasLow r_lo is zero and its terms are left out, which
+// changes no sum: adding a zero to a sum leaves it as it was.
+template <bool kHasLow>
+[[gnu::always_inline]] inline void fast_kernel(double r_hi, double r_lo, bool cosine, double& s,
+                                               double& tail) {
+    // The nearest entry, rounded once: r_hi + 1/2 truncated would take
+    // r_hi = 2^-8 - 2^-61 up to entry 1, leaving a rest of 54 bits.
+    const double n = (r_hi * kTableSteps + kRoundingShift) - kRoundingShift;
+    const SineCosine& t = kSineTable[static_cast<int>(n)];
+    const double h = r_hi - n / kTableSteps; // exact, r_hi within a factor 2 of n / 128
     const double h2 = h * h;
-    const double sm = h * h2 * (kS3 + h2 * (kS5 + h2 * kS7));       // sin h - h
-    const double cm = h2 * (kC2 + h2 * (kC4 + h2 * kC6)) - h * r_lo; // cos h - 1
+    const double sm = h * h2 * (kS3 + h2 * (kS5 + h2 * kS7)); // sin h - h
+    double cm = h2 * (kC2 + h2 * (kC4 + h2 * kC6));           // cos h - 1
+    if constexpr (kHasLow) cm -= h * r_lo;
     // sin: S + C h + S cm + C sm;  cos: C - S h + C cm - S sm.
     const double lead = cosine ? t.cos_hi : t.sin_hi, lead_lo = cosine ? t.cos_lo : t.sin_lo;
     const double other = cosine ? -t.sin_hi : t.cos_hi, other_lo = cosine ? -t.sin_lo : t.cos_lo;
-    double p, p_err, s, s_err;
+    double p, p_err, s_err;
     two_prod(other, h, p, p_err);
     two_sum(lead, p, s, s_err);
-    const double tail = s_err + p_err + lead_lo + other * r_lo + other_lo * h + lead * cm +
-                        other * sm;
-    two_sum(s, tail, hi, lo);
+    tail = s_err + p_err + lead_lo;
+    if constexpr (kHasLow) tail += other * r_lo;
+    tail = tail + other_lo * h + lead * cm + other * sm;
+}
+
+// Within the table's reach, kTiny <= |x| < (kTableEntries - 1/2) / kTableSteps
+// (just past pi/2), x needs no reduction: its nearest entry and the rest
+// h = |x| - j / kTableSteps are exact, and the sum's error bound holds as
+// below pi/4, sin x being larger.
+constexpr int kTableEntries = static_cast<int>(sizeof kSineTable / sizeof kSineTable[0]);
+constexpr double kTableReach = (kTableEntries - 0.5) / kTableSteps;
+
+bool fast_sin_unreduced(double x, double& out) {
+    double s, tail, v;
+    fast_kernel<false>(std::fabs(x), 0, false, s, tail);
+    if (!decided(s, tail, 0, v)) return false;
+    out = x < 0 ? -v : v;
+    return true;
 }
 
 bool fast_sin(double x, double& out) {
     if (!(std::fabs(x) < kFastLimit)) return false;
     // The nearest integer, by the addition's own rounding (|k| < 2^20).
-    constexpr double kRoundingShift = 0x1.8p52;
     const double k = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
     double r_hi = x, r_lo = 0;
     // k P1 and k P2 are exact; k P3 (below 2^-48) is rounded by less than
@@ -303,9 +345,9 @@ bool fast_sin(double x, double& out) {
     }
     const auto quadrant = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
     const bool cosine = (quadrant & 1) != 0;
-    double hi, lo, v;
-    fast_kernel(r_hi, r_lo, cosine, hi, lo);
-    if (!decided(hi, lo, v)) return false;
+    double s, tail, v;
+    fast_kernel<true>(r_hi, r_lo, cosine, s, tail);
+    if (!decided(s, tail, kReductionError, v)) return false;
     const bool negative = (quadrant >= 2) != (negative_r && !cosine);
     out = negative ? -v : v;
     return true;
@@ -323,9 +365,12 @@ double exact_sin_slow(double x) {
 }
 
 double exact_sin(double x) {
-    if (!std::isfinite(x)) return x - x;
-    if (std::fabs(x) < kTiny) return x;
+    const double a = std::fabs(x);
     double v;
+    if (a >= kTiny && a < kTableReach) // the layouts' angles, first
+        return fast_sin_unreduced(x, v) ? v : exact_sin_slow(x);
+    if (!std::isfinite(x)) return x - x;
+    if (a < kTiny) return x;
     if (fast_sin(x, v)) return v;
     return exact_sin_slow(x);
 }
@@ -375,9 +420,11 @@ bool fast_asin(double a, double& out) {
         two_sum(kP1 - y0, kP2, r_hi, r_lo);
         r_lo += kP3;
     }
-    double s_hi, s_lo, c_hi, c_lo;
-    fast_kernel(r_hi, r_lo, cosine, s_hi, s_lo);
-    fast_kernel(r_hi, r_lo, !cosine, c_hi, c_lo);
+    double s, s_tail, c, c_tail, s_hi, s_lo, c_hi, c_lo;
+    fast_kernel<true>(r_hi, r_lo, cosine, s, s_tail);
+    fast_kernel<true>(r_hi, r_lo, !cosine, c, c_tail);
+    two_sum(s, s_tail, s_hi, s_lo);
+    two_sum(c, c_tail, c_hi, c_lo);
     const double delta = ((a - s_hi) - s_lo) / c_hi; // a - s_hi exact: they agree to 2^-50
     if (!(std::fabs(delta) < 0x1p-49 * y0)) return false;
     double hi, lo;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "geometry.h"
 
@@ -103,6 +104,33 @@ TEST(ExactMath, SlowPathAlone) {
         wrong += !same(exact_asin_slow(q), mpfr_asin(q));
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Where the fast path changes how it splits the argument: either side of
+// every midpoint between two table entries (k / 256), of each power of two
+// (where a rest can need one bit more than its argument) and of pi/4 and
+// pi/2, 64 doubles each way, by the fast path and by the slow one alone.
+TEST(ExactMath, SineEitherSideOfEachSplit) {
+    std::vector<double> splits = {0x1.921fb54442d18p-1, 0x1.921fb54442d18p+0};
+    for (int k = 1; k <= 2 * 210; ++k)
+        splits.push_back(k / 256.0);
+    for (int e = -27; e <= 2; ++e)
+        splits.push_back(std::ldexp(1.0, e));
+    Counted c;
+    long slow_wrong = 0;
+    for (double at : splits) {
+        double up = at, down = at;
+        for (int k = 0; k < 64; ++k) {
+            for (double x : {up, down, -up}) {
+                expect_sin(x, c);
+                slow_wrong += !same(exact_sin_slow(x), mpfr_sin(x));
+            }
+            up = std::nextafter(up, INFINITY);
+            down = std::nextafter(down, 0.0);
+        }
+    }
+    EXPECT_EQ(c.wrong, 0) << "of " << c.checked;
+    EXPECT_EQ(slow_wrong, 0);
 }
 
 TEST(ExactMath, ArcSineOfRandomAndEdgeArguments) {
