@@ -143,10 +143,101 @@ void cull_line(void* context, Ink ink, Point a, Point b) {
     c.inner->line(c.inner->context, ink, from, to);
 }
 
+// The angles, 0 to 2 pi, at which a circle crosses the lines of a box's
+// edges, with 0 and 2 pi themselves, in order.  Angles grow clockwise on a
+// sheet whose y grows downwards, from the circle's rightmost point.
+std::vector<double> edge_crossings(Point centre, double radius, const Box& b) {
+    std::vector<double> angles = {0, 2 * std::numbers::pi};
+    const auto add = [&](double a) {
+        if (a < 0) a += 2 * std::numbers::pi;
+        angles.push_back(a);
+    };
+    for (double x : {b.left, b.right}) {
+        const double u = (x - centre.x) / radius;
+        if (std::fabs(u) < 1) {
+            add(std::acos(u));
+            add(-std::acos(u));
+        }
+    }
+    for (double y : {b.top, b.bottom}) {
+        const double v = (y - centre.y) / radius;
+        if (std::fabs(v) < 1) {
+            add(std::asin(v));
+            add(std::numbers::pi - std::asin(v));
+        }
+    }
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+struct Sweep {
+    double from, to; // radians, from < to
+};
+
+// The arcs of a circle that lie in a box, each from and to an angle where
+// it crosses an edge, or 0 and 2 pi.
+std::vector<Sweep> arcs_inside(Point centre, double radius, const Box& b) {
+    const std::vector<double> angles = edge_crossings(centre, radius, b);
+    std::vector<Sweep> arcs;
+    for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        const double a0 = angles[i], a1 = angles[i + 1];
+        if (a1 <= a0) continue;
+        const double middle = (a0 + a1) / 2;
+        if (!inside({centre.x + radius * std::cos(middle), centre.y + radius * std::sin(middle)}, b))
+            continue;
+        if (!arcs.empty() && arcs.back().to >= a0) arcs.back().to = a1;
+        else arcs.push_back({a0, a1});
+    }
+    return arcs;
+}
+
+// A circle drawn whole is dashed from its angle 0 round to 2 pi.  The arcs of
+// it that reach the box are taken out to whole periods of that pattern, so
+// that each arc, dashed from its own start, has its dashes exactly where the
+// whole circle has them, and the neighbouring tile's arcs meet them across
+// the seam.  Empty when the arcs would come to half the circle or more:
+// then it is as cheap to draw whole.
+std::vector<Sweep> dashed_arcs(Point centre, double radius, const Box& b, double period) {
+    const double turn = 2 * std::numbers::pi;
+    const double step = period / radius; // one period, in radians
+    std::vector<Sweep> arcs;
+    double swept = 0;
+    for (const Sweep& s : arcs_inside(centre, radius, b)) {
+        const Sweep whole = {std::floor(s.from / step) * step,
+                             std::min(turn, std::ceil(s.to / step) * step)};
+        if (!arcs.empty() && arcs.back().to >= whole.from) arcs.back().to = whole.to;
+        else arcs.push_back(whole);
+    }
+    for (const Sweep& s : arcs)
+        swept += s.to - s.from;
+    if (swept >= turn / 2) arcs.clear();
+    return arcs;
+}
+
+Point on_circle(Point centre, double radius, double angle) {
+    return {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+}
+
+// A dashed circle larger than the box is passed on as the arcs of it that
+// reach the box, so that a tile's canvas dashes only the tile's part of it,
+// not all of its thousands of dashes.
 void cull_circle(void* context, Ink ink, Point centre, double radius) {
     const Cull& c = cull_of(context);
-    if (circle_touches(centre, radius, c.shown, c.pad))
+    if (!circle_touches(centre, radius, c.shown, c.pad)) return;
+    const double period = dash_period(ink, c.inner->unit->per_inch);
+    const Box box = grown(c.shown, c.pad);
+    const bool larger = 2 * radius > std::max(box.right - box.left, box.bottom - box.top);
+    const std::vector<Sweep> arcs =
+        period > 0 && larger ? dashed_arcs(centre, radius, box, period) : std::vector<Sweep>{};
+    if (arcs.empty()) {
         c.inner->circle(c.inner->context, ink, centre, radius);
+        return;
+    }
+    for (const Sweep& s : arcs) {
+        const Outline arc = {on_circle(centre, radius, s.from),
+                             {{on_circle(centre, radius, s.to), true, centre, radius}}};
+        c.inner->outline(c.inner->context, ink, arc);
+    }
 }
 
 void cull_disc(void* context, Ink ink, Point centre, double radius) {
@@ -155,9 +246,38 @@ void cull_disc(void* context, Ink ink, Point centre, double radius) {
         c.inner->disc(c.inner->context, ink, centre, radius);
 }
 
+// Whether one box lies wholly inside another, and whether they meet.
+bool within(const Box& in, const Box& b) {
+    return in.left >= b.left && in.right <= b.right && in.top >= b.top && in.bottom <= b.bottom;
+}
+
+bool meets(const Box& a, const Box& b) {
+    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+// A box round an outline: its corners and the whole circles of its arcs.
+Box outline_bounds(const Outline& o) {
+    Box b = {o.start.x, o.start.y, o.start.x, o.start.y};
+    const auto add = [&](double x, double y) {
+        b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+    };
+    for (const OutlineStep& step : o.steps) {
+        add(step.to.x, step.to.y);
+        if (step.arc) {
+            add(step.centre.x - step.radius, step.centre.y - step.radius);
+            add(step.centre.x + step.radius, step.centre.y + step.radius);
+        }
+    }
+    return b;
+}
+
+// Most outlines lie far from a tile or wholly on it, which their bounds
+// tell without following their edges.
 void cull_outline(void* context, Ink ink, const Outline& o) {
     const Cull& c = cull_of(context);
-    if (outline_touches(o, ink_style(ink).filled, c.shown, c.pad))
+    const Box bounds = outline_bounds(o), shown = grown(c.shown, c.pad);
+    if (!meets(bounds, shown)) return;
+    if (within(bounds, shown) || outline_touches(o, ink_style(ink).filled, c.shown, c.pad))
         c.inner->outline(c.inner->context, ink, o);
 }
 
@@ -169,10 +289,20 @@ void cull_rect(void* context, Ink ink, Point corner, double width, double height
         c.inner->rect(c.inner->context, ink, corner, width, height);
 }
 
+// A text's box lies within this distance of its anchor, whatever its turn.
+double text_reach(double size, std::size_t length) {
+    const double width = kCharWidth * size * static_cast<double>(length);
+    return std::hypot(width, size);
+}
+
 void cull_text(void* context, Ink ink, Point at, double size, double rotation, Anchor anchor,
                bool central, bool bold, const std::string& text) {
     const Cull& c = cull_of(context);
-    if (polygon_touches(text_box(at, size, rotation, anchor, central, text.size()), true, c.shown,
+    const double reach = text_reach(size, text.size());
+    if (nearest_distance(at, c.shown) > reach + c.pad) return;
+    const Box around = {at.x - reach, at.y - reach, at.x + reach, at.y + reach};
+    if (within(around, grown(c.shown, c.pad)) ||
+        polygon_touches(text_box(at, size, rotation, anchor, central, text.size()), true, c.shown,
                         c.pad))
         c.inner->text(c.inner->context, ink, at, size, rotation, anchor, central, bold, text);
 }

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "cull.h"
 #include "demo_layout.h"
 #include "drawing.h"
 #include "pagination.h"
@@ -623,6 +625,134 @@ TEST(Pages, TilesDrawThePiecesOfLongLines) {
         EXPECT_NEAR(periods, std::round(periods), 1e-6) << tile_name(t);
     }
     EXPECT_GT(pieces, 8);
+}
+
+// What a culling canvas passes on of one circle: circles drawn whole, and
+// arcs as outlines of one arc step each, by their angles (0 to 2 pi,
+// clockwise on the sheet from the circle's rightmost point).
+struct CircleParts {
+    int whole = 0;
+    struct Arc {
+        double from, to;
+        Point centre;
+        double radius;
+    };
+    std::vector<Arc> arcs;
+    int other = 0; // anything else: an arc of more than one step
+};
+
+double angle_of(Point p, Point centre) {
+    const double a = std::atan2(p.y - centre.y, p.x - centre.x);
+    return a < 0 ? a + 2 * std::numbers::pi : a;
+}
+
+Canvas circle_parts_canvas(CircleParts& parts) {
+    return {.context = &parts,
+            .unit = &unit_info(LengthUnit::Inch),
+            .line = [](void* c, Ink, Point, Point) { ++static_cast<CircleParts*>(c)->other; },
+            .circle = [](void* c, Ink, Point, double) { ++static_cast<CircleParts*>(c)->whole; },
+            .disc = [](void* c, Ink, Point, double) { ++static_cast<CircleParts*>(c)->other; },
+            .outline =
+                [](void* c, Ink, const Outline& o) {
+                    CircleParts& parts = *static_cast<CircleParts*>(c);
+                    if (o.steps.size() != 1 || !o.steps[0].arc) {
+                        ++parts.other;
+                        return;
+                    }
+                    const OutlineStep& arc = o.steps[0];
+                    const double from = angle_of(o.start, arc.centre);
+                    double to = angle_of(arc.to, arc.centre);
+                    if (to <= from) to += 2 * std::numbers::pi;
+                    parts.arcs.push_back({from, to, arc.centre, arc.radius});
+                },
+            .rect = [](void* c, Ink, Point, double, double) { ++static_cast<CircleParts*>(c)->other; },
+            .text = [](void* c, Ink, Point, double, double, Anchor, bool, bool,
+                       const std::string&) { ++static_cast<CircleParts*>(c)->other; },
+            .group = [](void*, const char*, bool) {},
+            .begin_page = [](void*) {},
+            .end_page = [](void*) {},
+            .begin_view = [](void*, Point, double, double, Point) {},
+            .end_view = [](void*) {}};
+}
+
+// A dashed circle larger than a tile reaches the tile as the arcs of it that
+// cross the tile, each from and to whole periods of its dashes counted round
+// the circle from angle 0, where the whole circle's dashing starts: so each
+// arc, dashed from its own start, has the whole circle's dashes, and the
+// tiles on either side of a seam draw the same dashes in their overlap.
+TEST(Cull, LargeDashedCirclesReachATileAsWholePeriodsOfTheirArcs) {
+    const Point centre = {100, 100};
+    const double big = 40;
+    const struct {
+        const char* what;
+        Ink ink;
+        double radius;
+        Box box;
+        int whole, arcs; // -1: any number of arcs, at least one
+    } cases[] = {
+        {"across angle 0", Ink::Construction, big, {138, 97, 142, 103}, 0, 2},
+        {"at the top", Ink::Construction, big, {95, 59, 105, 63}, 0, 1},
+        {"a corner cut off", Ink::Construction, big, {125, 125, 135, 135}, 0, 1},
+        {"in and out and in again", Ink::OuterHole, big, {70, 62, 130, 70}, 0, 2},
+        {"a tile of a large wheel", Ink::Construction, 55, {70, 40, 77.5, 50}, 0, -1},
+        {"inside the circle", Ink::Construction, big, {95, 95, 105, 105}, 0, 0},
+        {"far off", Ink::Construction, big, {200, 200, 210, 210}, 0, 0},
+        {"smaller than the tile", Ink::Construction, 2, {95, 95, 105, 105}, 1, 0},
+        {"not dashed", Ink::Cut, big, {138, 97, 142, 103}, 1, 0},
+        {"most of it on the tile", Ink::Construction, big, {55, 55, 140.5, 145}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CircleParts parts;
+        const Canvas inner = circle_parts_canvas(parts);
+        Cull cull{&inner, c.box, stroke_pad(1)};
+        Canvas culled = culling_canvas(cull);
+        culled.circle(culled.context, c.ink, centre, c.radius);
+        EXPECT_EQ(parts.whole, c.whole) << c.what;
+        EXPECT_EQ(parts.other, 0) << c.what;
+        if (c.arcs >= 0) {
+            EXPECT_EQ(parts.arcs.size(), static_cast<std::size_t>(c.arcs)) << c.what;
+        } else {
+            EXPECT_FALSE(parts.arcs.empty()) << c.what;
+        }
+        if (parts.arcs.empty()) continue;
+        const InkStyle& style = ink_style(c.ink);
+        const double period = style.dash[0] + style.dash[1] + style.dash[2] + style.dash[3];
+        const double turn = 2 * std::numbers::pi;
+        const Box near = {c.box.left - period - cull.pad, c.box.top - period - cull.pad,
+                          c.box.right + period + cull.pad, c.box.bottom + period + cull.pad};
+        for (const CircleParts::Arc& a : parts.arcs) {
+            EXPECT_EQ(a.centre.x, centre.x) << c.what;
+            EXPECT_EQ(a.centre.y, centre.y) << c.what;
+            EXPECT_EQ(a.radius, c.radius) << c.what;
+            const double from = a.from * c.radius / period, to = a.to * c.radius / period;
+            EXPECT_NEAR(from, std::round(from), 1e-6) << c.what << " from " << a.from;
+            if (std::fabs(a.to - turn) > 1e-9) {
+                EXPECT_NEAR(to, std::round(to), 1e-6) << c.what << " to " << a.to;
+            }
+            // No further from the tile than a period of the dashes.
+            for (double angle : {a.from, a.to}) {
+                const Point p = {centre.x + c.radius * std::cos(angle),
+                                 centre.y + c.radius * std::sin(angle)};
+                EXPECT_TRUE(p.x >= near.left && p.x <= near.right && p.y >= near.top &&
+                            p.y <= near.bottom)
+                    << c.what << " at " << angle;
+            }
+        }
+        // Every point of the circle on the tile is on one of the arcs.
+        for (int i = 0; i < 20000; ++i) {
+            const double angle = turn * i / 20000;
+            const Point p = {centre.x + c.radius * std::cos(angle),
+                             centre.y + c.radius * std::sin(angle)};
+            if (p.x < c.box.left || p.x > c.box.right || p.y < c.box.top || p.y > c.box.bottom)
+                continue;
+            const bool drawn = std::any_of(parts.arcs.begin(), parts.arcs.end(),
+                                           [&](const CircleParts::Arc& a) {
+                                               return angle >= a.from && angle <= a.to;
+                                           });
+            EXPECT_TRUE(drawn) << c.what << " at " << angle;
+            if (!drawn) break;
+        }
+    }
 }
 
 // Only the tiles that hold part of the wheel or its labels are printed:
