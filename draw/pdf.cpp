@@ -39,22 +39,29 @@ struct Pdf {
     int pending = -1;            // the ink of the path not yet stroked, or -1
 };
 
-// The ink's pen: colour, width (a thin line for an ink that only fills) and dashes.
-void set_pen(const Pdf& p, const InkStyle& st) {
+// Strokes the path with the ink's pen: colour, width (a thin line for an ink
+// that only fills) and dashes.  The path is stroked in the page's points, not
+// through the scale to the drawing's unit: cairo works out a stroke's extent
+// at far less cost there, and as the scale is the same in x and y, the pen
+// at its width in points draws the same line.
+void stroke_with_pen(const Pdf& p, const InkStyle& st) {
     set_colour(p.cr, st.width > 0 ? st.colour : st.fill);
-    cairo_set_line_width(p.cr, (st.width > 0 ? st.width : 0.01) * p.per_inch);
+    cairo_save(p.cr);
+    cairo_identity_matrix(p.cr);
+    cairo_set_line_width(p.cr, (st.width > 0 ? st.width : 0.01) * kPointsPerInch);
     double dash[4];
     int n = 0;
     for (; n < 4 && st.dash[n] > 0; ++n)
-        dash[n] = st.dash[n] * p.per_inch;
+        dash[n] = st.dash[n] * kPointsPerInch;
     cairo_set_dash(p.cr, dash, n, 0);
+    cairo_stroke(p.cr);
+    cairo_restore(p.cr);
 }
 
 // Strokes the gathered path, if any, before anything else is drawn.
 void flush(Pdf& p) {
     if (p.pending < 0) return;
-    set_pen(p, kInks[p.pending]);
-    cairo_stroke(p.cr);
+    stroke_with_pen(p, kInks[p.pending]);
     p.pending = -1;
 }
 
@@ -75,10 +82,7 @@ void stroke_as(const Pdf& p, Ink ink) {
         else
             cairo_fill(p.cr);
     }
-    if (st.width > 0) {
-        set_pen(p, st);
-        cairo_stroke(p.cr);
-    }
+    if (st.width > 0) stroke_with_pen(p, st);
     cairo_new_path(p.cr);
 }
 
@@ -93,8 +97,7 @@ void pdf_line(void* ctx, Ink ink, Point a, Point b) {
     flush(p);
     cairo_move_to(p.cr, a.x, a.y);
     cairo_line_to(p.cr, b.x, b.y);
-    set_pen(p, ink_style(ink));
-    cairo_stroke(p.cr);
+    stroke_with_pen(p, ink_style(ink));
 }
 
 void pdf_circle(void* ctx, Ink ink, Point c, double r) {
