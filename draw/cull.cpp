@@ -301,24 +301,48 @@ Outline clamped_outline(const Outline& o, const Box& box) {
     return out;
 }
 
-// An outline larger than the box's perimeter is passed on moved onto the
-// box's edges where it lies beyond them: a tile would otherwise fill and
-// stroke each of a wheel's openings whole where they are many times its size.
+// Whether one box lies wholly inside another, and whether they meet.
+bool within(const Box& in, const Box& b) {
+    return in.left >= b.left && in.right <= b.right && in.top >= b.top && in.bottom <= b.bottom;
+}
+
+bool meets(const Box& a, const Box& b) {
+    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+// A box round an outline: its corners and the whole circles of its arcs.
+Box outline_bounds(const Outline& o) {
+    Box b = {o.start.x, o.start.y, o.start.x, o.start.y};
+    const auto add = [&](double x, double y) {
+        b = {std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+    };
+    for (const OutlineStep& step : o.steps) {
+        add(step.to.x, step.to.y);
+        if (step.arc) {
+            add(step.centre.x - step.radius, step.centre.y - step.radius);
+            add(step.centre.x + step.radius, step.centre.y + step.radius);
+        }
+    }
+    return b;
+}
+
+// Most outlines lie far from a tile or wholly on it, which their bounds
+// tell without following their edges.  One larger than the box's perimeter
+// is passed on moved onto the box's edges where it lies beyond them: a tile
+// would otherwise fill and stroke each of a wheel's openings whole where they
+// are many times its size.
 void cull_outline(void* context, Ink ink, const Outline& o) {
     const Cull& c = cull_of(context);
-    const Box shown = grown(c.shown, c.pad);
-    const std::vector<Point> polygon = polygon_of(o);
-    if (!inside(o.start, shown) && !polygon_touches(polygon, ink_style(ink).filled, c.shown, c.pad))
+    const Box bounds = outline_bounds(o), shown = grown(c.shown, c.pad);
+    if (!meets(bounds, shown)) return;
+    if (within(bounds, shown)) {
+        c.inner->outline(c.inner->context, ink, o);
         return;
-    double left = o.start.x, right = left, top = o.start.y, bottom = top;
-    for (Point p : polygon) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
     }
-    const bool large =
-        right - left + bottom - top > shown.right - shown.left + shown.bottom - shown.top;
+    if (!inside(o.start, shown) && !outline_touches(o, ink_style(ink).filled, c.shown, c.pad))
+        return;
+    const bool large = bounds.right - bounds.left + bounds.bottom - bounds.top >
+                       shown.right - shown.left + shown.bottom - shown.top;
     if (large && dash_period(ink, 1) == 0)
         c.inner->outline(c.inner->context, ink, clamped_outline(o, shown));
     else
@@ -333,10 +357,20 @@ void cull_rect(void* context, Ink ink, Point corner, double width, double height
         c.inner->rect(c.inner->context, ink, corner, width, height);
 }
 
+// A text's box lies within this distance of its anchor, whatever its turn.
+double text_reach(double size, std::size_t length) {
+    const double width = kCharWidth * size * static_cast<double>(length);
+    return std::hypot(width, size);
+}
+
 void cull_text(void* context, Ink ink, Point at, double size, double rotation, Anchor anchor,
                bool central, bool bold, const std::string& text) {
     const Cull& c = cull_of(context);
-    if (polygon_touches(text_box(at, size, rotation, anchor, central, text.size()), true, c.shown,
+    const double reach = text_reach(size, text.size());
+    if (nearest_distance(at, c.shown) > reach + c.pad) return;
+    const Box around = {at.x - reach, at.y - reach, at.x + reach, at.y + reach};
+    if (within(around, grown(c.shown, c.pad)) ||
+        polygon_touches(text_box(at, size, rotation, anchor, central, text.size()), true, c.shown,
                         c.pad))
         c.inner->text(c.inner->context, ink, at, size, rotation, anchor, central, bold, text);
 }

@@ -89,8 +89,14 @@ std::vector<Point> strip_marks(const Tile& later, bool across, double k) {
     return marks;
 }
 
-void draw_mark(Canvas& c, Point at, double k) {
+// A registration mark, a circle and a cross through its centre.  The
+// circles of all a tile's marks are drawn before their crosses, one after the
+// other, so that a canvas may stroke them as one path.
+void draw_mark_circle(Canvas& c, Point at, double k) {
     c.circle(c.context, Ink::Registration, at, kMarkRadius * k);
+}
+
+void draw_mark_cross(Canvas& c, Point at, double k) {
     c.line(c.context, Ink::Registration, {at.x - kMarkArm * k, at.y}, {at.x + kMarkArm * k, at.y});
     c.line(c.context, Ink::Registration, {at.x, at.y - kMarkArm * k}, {at.x, at.y + kMarkArm * k});
 }
@@ -124,11 +130,12 @@ void draw_registration(Document& doc, const PagePlan& plan, const Tile& t) {
         const Tile* later;
         bool across;
     } strips[] = {{left, &t, true}, {right, right, true}, {above, &t, false}, {below, below, false}};
-    for (const auto& strip : strips) {
-        if (strip.neighbour == nullptr) continue;
-        for (Point p : strip_marks(*strip.later, strip.across, k))
-            draw_mark(c, p, k);
-    }
+    for (auto draw : {draw_mark_circle, draw_mark_cross})
+        for (const auto& strip : strips) {
+            if (strip.neighbour == nullptr) continue;
+            for (Point p : strip_marks(*strip.later, strip.across, k))
+                draw(c, p, k);
+        }
 }
 
 // A check bar in the bottom and the left margin of a page that has no check

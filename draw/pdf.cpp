@@ -26,20 +26,50 @@ void set_colour(cairo_t* cr, std::uint32_t rgb) {
                          (rgb & 0xFF) / 255.0);
 }
 
+// Circles and stroked outlines of one ink that follow one another are
+// gathered into one path and stroked once, when something else is drawn: a
+// tile's registration circles or the arcs of its hole circles cost cairo one
+// stroke instead of one each.  In one colour the path looks as the strokes do
+// one by one, and each of its subpaths starts its dashes afresh, as a stroke
+// of its own would.
 struct Pdf {
     cairo_t* cr;
     double per_inch;
+    cairo_font_face_t* faces[2]; // regular and bold, made once
+    int pending = -1;            // the ink of the path not yet stroked, or -1
 };
 
-// The ink's pen: colour, width (a thin line for an ink that only fills) and dashes.
-void set_pen(const Pdf& p, const InkStyle& st) {
+// Strokes the path with the ink's pen: colour, width (a thin line for an ink
+// that only fills) and dashes.  The path is stroked in the page's points, not
+// through the scale to the drawing's unit: cairo works out a stroke's extent
+// at far less cost there, and as the scale is the same in x and y, the pen
+// at its width in points draws the same line.
+void stroke_with_pen(const Pdf& p, const InkStyle& st) {
     set_colour(p.cr, st.width > 0 ? st.colour : st.fill);
-    cairo_set_line_width(p.cr, (st.width > 0 ? st.width : 0.01) * p.per_inch);
+    cairo_save(p.cr);
+    cairo_identity_matrix(p.cr);
+    cairo_set_line_width(p.cr, (st.width > 0 ? st.width : 0.01) * kPointsPerInch);
     double dash[4];
     int n = 0;
     for (; n < 4 && st.dash[n] > 0; ++n)
-        dash[n] = st.dash[n] * p.per_inch;
+        dash[n] = st.dash[n] * kPointsPerInch;
     cairo_set_dash(p.cr, dash, n, 0);
+    cairo_stroke(p.cr);
+    cairo_restore(p.cr);
+}
+
+// Strokes the gathered path, if any, before anything else is drawn.
+void flush(Pdf& p) {
+    if (p.pending < 0) return;
+    stroke_with_pen(p, kInks[p.pending]);
+    p.pending = -1;
+}
+
+// The path about to be added is stroked with the ink's pen, with what went
+// before it when that was of the same ink.
+void gather(Pdf& p, Ink ink) {
+    if (p.pending != static_cast<int>(ink)) flush(p);
+    p.pending = static_cast<int>(ink);
 }
 
 // Fills the path when the ink fills, then strokes it when the ink has a pen.
@@ -52,39 +82,46 @@ void stroke_as(const Pdf& p, Ink ink) {
         else
             cairo_fill(p.cr);
     }
-    if (st.width > 0) {
-        set_pen(p, st);
-        cairo_stroke(p.cr);
-    }
+    if (st.width > 0) stroke_with_pen(p, st);
     cairo_new_path(p.cr);
 }
 
+Pdf& pdf_of(void* ctx) {
+    return *static_cast<Pdf*>(ctx);
+}
+
+// A line is stroked alone: a viewer snaps a thin path of one straight line
+// to whole pixels, which it does not do for a line among others.
 void pdf_line(void* ctx, Ink ink, Point a, Point b) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
     cairo_move_to(p.cr, a.x, a.y);
     cairo_line_to(p.cr, b.x, b.y);
-    set_pen(p, ink_style(ink));
-    cairo_stroke(p.cr);
+    stroke_with_pen(p, ink_style(ink));
 }
 
 void pdf_circle(void* ctx, Ink ink, Point c, double r) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    gather(p, ink);
     cairo_new_sub_path(p.cr);
     cairo_arc(p.cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
-    set_pen(p, ink_style(ink));
-    cairo_stroke(p.cr);
 }
 
 void pdf_disc(void* ctx, Ink ink, Point c, double r) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
     cairo_new_sub_path(p.cr);
     cairo_arc(p.cr, c.x, c.y, r, 0, 2 * std::numbers::pi);
     set_colour(p.cr, ink_style(ink).fill);
     cairo_fill(p.cr);
 }
 
+// An outline of an ink that only strokes is gathered like a line.
 void pdf_outline(void* ctx, Ink ink, const Outline& o) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    const bool stroked_only = !ink_style(ink).filled;
+    if (stroked_only) gather(p, ink);
+    else flush(p);
     cairo_move_to(p.cr, o.start.x, o.start.y);
     for (const OutlineStep& step : o.steps) {
         if (step.arc) {
@@ -98,29 +135,31 @@ void pdf_outline(void* ctx, Ink ink, const Outline& o) {
             cairo_line_to(p.cr, step.to.x, step.to.y);
         }
     }
-    stroke_as(p, ink);
+    if (!stroked_only) stroke_as(p, ink);
 }
 
 void pdf_rect(void* ctx, Ink ink, Point corner, double w, double h) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
     cairo_rectangle(p.cr, corner.x, corner.y, w, h);
     stroke_as(p, ink);
 }
 
 void pdf_text(void* ctx, Ink ink, Point at, double size, double rotation, Anchor anchor,
               bool central, bool bold, const std::string& text) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
     cairo_save(p.cr);
-    cairo_select_font_face(p.cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(p.cr, p.faces[bold ? 1 : 0]);
     cairo_set_font_size(p.cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(p.cr, text.c_str(), &e);
+    double dx = 0; // the text's start, from its anchor
+    if (anchor != Anchor::Start) {
+        cairo_text_extents_t e;
+        cairo_text_extents(p.cr, text.c_str(), &e);
+        dx = anchor == Anchor::Middle ? -e.x_advance / 2 : -e.x_advance;
+    }
     cairo_translate(p.cr, at.x, at.y);
     cairo_rotate(p.cr, rotation * std::numbers::pi / 180);
-    const double dx = anchor == Anchor::Start    ? 0
-                      : anchor == Anchor::Middle ? -e.x_advance / 2
-                                                 : -e.x_advance;
     const double dy = central ? 0.35 * size : 0;
     cairo_move_to(p.cr, dx, dy);
     set_colour(p.cr, ink_style(ink).fill);
@@ -133,17 +172,21 @@ void pdf_group(void*, const char*, bool) {}
 
 // Page coordinates in the drawing's unit, from the page's top left corner.
 void pdf_begin_page(void* ctx) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
     cairo_identity_matrix(p.cr);
     cairo_scale(p.cr, kPointsPerInch / p.per_inch, kPointsPerInch / p.per_inch);
 }
 
 void pdf_end_page(void* ctx) {
-    cairo_show_page(static_cast<Pdf*>(ctx)->cr);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
+    cairo_show_page(p.cr);
 }
 
 void pdf_begin_view(void* ctx, Point corner, double width, double height, Point from) {
-    const Pdf& p = *static_cast<Pdf*>(ctx);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
     cairo_save(p.cr);
     cairo_rectangle(p.cr, corner.x, corner.y, width, height);
     cairo_clip(p.cr);
@@ -151,7 +194,9 @@ void pdf_begin_view(void* ctx, Point corner, double width, double height, Point 
 }
 
 void pdf_end_view(void* ctx) {
-    cairo_restore(static_cast<Pdf*>(ctx)->cr);
+    Pdf& p = pdf_of(ctx);
+    flush(p);
+    cairo_restore(p.cr);
 }
 
 cairo_status_t to_stream(void* closure, const unsigned char* data, unsigned int length) {
@@ -169,7 +214,11 @@ bool write_pdf(std::FILE* out, const Drawing& d, const SheetInfo& info, const Pa
                                    "Flywheel web spaces, full size");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "flywheel-draw");
     cairo_t* cr = cairo_create(surface);
-    Pdf pdf{cr, d.per_inch};
+    Pdf pdf{cr, d.per_inch,
+            {cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                                        CAIRO_FONT_WEIGHT_NORMAL),
+             cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                                        CAIRO_FONT_WEIGHT_BOLD)}};
     Canvas canvas{.context = &pdf,
                   .unit = &unit_info(d.section.unit),
                   .line = pdf_line,
@@ -184,7 +233,10 @@ bool write_pdf(std::FILE* out, const Drawing& d, const SheetInfo& info, const Pa
                   .begin_view = pdf_begin_view,
                   .end_view = pdf_end_view};
     draw_pages(canvas, d, info, paper);
+    flush(pdf);
     cairo_destroy(cr);
+    for (cairo_font_face_t* face : pdf.faces)
+        cairo_font_face_destroy(face);
     cairo_surface_finish(surface);
     const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
