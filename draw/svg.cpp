@@ -60,7 +60,7 @@ void svg_disc(void* ctx, Ink ink, Point c, double r) {
 
 // The clockwise sweep from a to b about c on the sheet, in radians, 0 to 2 pi.
 double clockwise_sweep(Point c, Point a, Point b) {
-    const double from = std::atan2(a.y - c.y, a.x - c.x), to = std::atan2(b.y - c.y, b.x - c.x);
+    const double from = plane_angle(a.y - c.y, a.x - c.x), to = plane_angle(b.y - c.y, b.x - c.x);
     double sweep = to - from;
     while (sweep < 0)
         sweep += 2 * std::numbers::pi;
