@@ -317,11 +317,15 @@ double plane_angle(double y, double x) {
     return std::copysign(a, y);
 }
 
-// sqrt(dx^2 + dy^2) without overflow, by the larger side.
+// sqrt(dx^2 + dy^2), within an ulp and a half; scaled by the larger side
+// only where a square would overflow or lose its bits below the normal
+// range, far beyond any drawing's sizes.
 double plane_length(double dx, double dy) {
+    constexpr double kLargest = 0x1p500, kLeast = 0x1p-500;
     const double ax = std::fabs(dx), ay = std::fabs(dy);
     const double big = std::max(ax, ay), small = std::min(ax, ay);
     if (big == 0 || std::isinf(big)) return big;
+    if (big < kLargest && (small == 0 || small > kLeast)) return std::sqrt(dx * dx + dy * dy);
     const double t = small / big;
     return big * std::sqrt(1 + t * t);
 }

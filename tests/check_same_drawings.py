@@ -16,6 +16,8 @@ under Node, is proven to write this machine's bytes.  With --batch,
 OTHER_FLYWHEEL is a batch driver (cmake/same_bytes_batch.cpp) that answers
 and draws many layouts in one start, a list file at a time, and OTHER_DRAW
 is ignored: an emulator's or Node's start then costs nothing per layout.
+With --batch and FLYWHEEL_DRAW given as -, FLYWHEEL is this machine's
+build of the batch driver, for a long run.
 """
 import concurrent.futures
 import os
@@ -115,6 +117,17 @@ def drawn(folder):
     return sum(os.path.exists(os.path.join(folder, n)) for n, _ in DRAWINGS)
 
 
+def batch_jobs(driver, cases, folders, scratch, name):
+    """The batch driver's runs over the layouts, a list file each."""
+    jobs = []
+    for start in range(0, len(cases), BATCH_SIZE):
+        listed = os.path.join(scratch, "%s-list%d" % (name, start))
+        write_batch_list(cases[start:start + BATCH_SIZE], folders[start:start + BATCH_SIZE],
+                         listed)
+        jobs.append((subprocess.run, driver + [listed]))
+    return jobs
+
+
 def compare_chunk(cases, programs, batch, scratch):
     """One chunk of layouts through both builds, in folders of `scratch`;
     the lines that say how they differ."""
@@ -123,19 +136,25 @@ def compare_chunk(cases, programs, batch, scratch):
     got = [os.path.join(scratch, "got%d" % k) for k in range(len(cases))]
     for folder in want + got:
         os.mkdir(folder)
-    jobs = [(flywheel, draw, c, f) for c, f in zip(cases, want)]
-    if not batch:
-        jobs += [(other_flywheel, other_draw, c, f) for c, f in zip(cases, got)]
+    if batch and draw == ["-"]:
+        jobs = batch_jobs(flywheel, cases, want, scratch, "want")
+    else:
+        jobs = [(run_case, flywheel, draw, c, f) for c, f in zip(cases, want)]
+    if batch:
+        jobs += batch_jobs(other_flywheel, cases, got, scratch, "got")
+    else:
+        jobs += [(run_case, other_flywheel, other_draw, c, f) for c, f in zip(cases, got)]
     # A machine shared with other builds: six at a time at most.
     workers = max(2, min(6, os.cpu_count() or 2))
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-        futures = [pool.submit(run_case, *job) for job in jobs]
-        for start in range(0, len(cases) if batch else 0, BATCH_SIZE):
-            listed = os.path.join(scratch, "list%d" % start)
-            write_batch_list(cases[start:start + BATCH_SIZE], got[start:start + BATCH_SIZE],
-                             listed)
-            futures.append(pool.submit(subprocess.run, other_flywheel + [listed], check=True,
-                                       capture_output=True, timeout=3600, env=ENVIRONMENT))
+        futures = []
+        for job in jobs:
+            if job[0] is subprocess.run:
+                futures.append(pool.submit(subprocess.run, job[1], check=True,
+                                           capture_output=True, timeout=3600,
+                                           env=ENVIRONMENT))
+            else:
+                futures.append(pool.submit(*job))
         for f in futures:
             f.result()
     found = []
@@ -152,8 +171,8 @@ def main():
     if len(args) < 5:
         print(__doc__)
         return 64
-    programs = ([os.path.abspath(args[0])], [os.path.abspath(args[1])], args[2].split(" "),
-                args[3].split(" "))
+    programs = ([os.path.abspath(args[0])], [args[1] if args[1] == "-" else os.path.abspath(args[1])],
+                args[2].split(" "), args[3].split(" "))
     count = int(args[4])
     cases = make_cases(count, int(args[5]) if len(args) > 5 else 1)
     found, drawings = [], 0
