@@ -31,6 +31,8 @@ double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
 }
 
+// The sine and cosine of degrees, the radians formed in double as the
+// drawing always has (not the core's stored factor), correctly rounded.
 double sin_of(double degrees) {
     return exact_sin(radians(degrees));
 }
@@ -303,13 +305,11 @@ double plane_angle(double y, double x) {
     constexpr double kPi = std::numbers::pi, kHalfPi = std::numbers::pi / 2;
     const double ax = std::fabs(x), ay = std::fabs(y);
     if (std::isnan(x) || std::isnan(y)) return x + y;
-    double a = 0; // from the +x axis, 0 to 90 degrees
-    if (ax == 0 && ay == 0) {
-        a = 0;
-    } else if (ay <= ax) {
+    double a = 0; // from the +x axis, 0 to 90 degrees; 0 for the origin
+    if (ay <= ax && ax > 0) {
         const double t = ay / ax;
         a = exact_asin(std::min(t / std::sqrt(1 + t * t), 1.0));
-    } else {
+    } else if (ay > ax) {
         const double t = ax / ay;
         a = kHalfPi - exact_asin(std::min(t / std::sqrt(1 + t * t), 1.0));
     }
