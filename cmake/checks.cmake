@@ -109,9 +109,10 @@ add_test(NAME SoftExtended.model
 set_tests_properties(SoftExtended.unit SoftExtended.model PROPERTIES TIMEOUT 900 LABELS soft)
 
 # The same bytes on 64-bit Arm, whose long double is not the x87's: a cross
-# build (cmake/aarch64/) of the core's and the value display's unit tests and
-# of the calculator, run under qemu-user, and thousands of random layouts'
-# reports compared with this build's, byte for byte.
+# build (cmake/aarch64/) of the core's and the value display's unit tests, of
+# the calculator and of flywheel-draw, run under qemu-user, and thousands of
+# random layouts' reports, and hundreds of their SVG drawings, compared with
+# this build's, byte for byte.
 find_package(Python3 COMPONENTS Interpreter)
 set(PYTHON3 ${Python3_EXECUTABLE})
 find_program(AARCH64_CXX aarch64-linux-gnu-g++)
@@ -130,6 +131,7 @@ endif()
 if(aarch64_missing)
   flywheel_optional_test(Aarch64.unit aarch64 ${aarch64_missing})
   flywheel_optional_test(Aarch64.reports aarch64 ${aarch64_missing})
+  flywheel_optional_test(Aarch64.drawings aarch64 ${aarch64_missing})
 else()
   ExternalProject_Add(aarch64
     SOURCE_DIR ${PROJECT_SOURCE_DIR}/cmake/aarch64
@@ -154,14 +156,23 @@ else()
            COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_reports.py
                    $<TARGET_FILE:flywheel> "${QEMU_AARCH64} -L /usr/aarch64-linux-gnu ${aarch64_dir}/app/flywheel"
                    2000 1)
-  set_tests_properties(Aarch64.unit Aarch64.reports PROPERTIES TIMEOUT 1200 LABELS aarch64)
+  # Each layout's report drawn three ways (the exact solution, the nearest,
+  # one with a cutter's path) by both flywheel-draws: under a minute.
+  set(aarch64_run "${QEMU_AARCH64} -L /usr/aarch64-linux-gnu ${aarch64_dir}")
+  add_test(NAME Aarch64.drawings
+           COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_drawings.py
+                   $<TARGET_FILE:flywheel> $<TARGET_FILE:flywheel-draw>
+                   "${aarch64_run}/app/flywheel" "${aarch64_run}/draw/flywheel-draw" 300 1)
+  set_tests_properties(Aarch64.unit Aarch64.reports Aarch64.drawings
+                       PROPERTIES TIMEOUT 1200 LABELS aarch64)
 endif()
 
 # The same bytes in WebAssembly, whose long double is neither the x87's nor
-# a double: an emscripten build (cmake/wasm/) of the core's, the value
-# display's, the dialogue's and the sheet's unit tests and of the dialogue
-# behind a small Node program, run under Node, and random layouts' reports
-# compared with this build's, byte for byte.
+# a double and whose C library is not this one: an emscripten build
+# (cmake/wasm/) of the core's, the value display's, the dialogue's and the
+# sheet's unit tests, of the dialogue behind a small Node program and of
+# flywheel-draw, run under Node, and random layouts' reports and SVG
+# drawings compared with this build's, byte for byte.
 find_program(EMCMAKE emcmake)
 find_program(NODE node)
 set(GOOGLETEST_SOURCE_DIR /usr/src/googletest)
@@ -178,6 +189,7 @@ endif()
 if(wasm_missing)
   flywheel_optional_test(Wasm.unit wasm ${wasm_missing})
   flywheel_optional_test(Wasm.reports wasm ${wasm_missing})
+  flywheel_optional_test(Wasm.drawings wasm ${wasm_missing})
 else()
   # Node 20 would fetch the .wasm file by URL and fail; read from disk, it
   # loads (cmake/wasm runs its tests the same way).
@@ -209,5 +221,13 @@ else()
            COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_reports.py
                    $<TARGET_FILE:flywheel> "${wasm_command} ${wasm_dir}/node/flywheel.js"
                    1000 1)
-  set_tests_properties(Wasm.unit Wasm.reports PROPERTIES TIMEOUT 1200 LABELS wasm)
+  # Each layout's report drawn three ways by both flywheel-draws: four Node
+  # starts a layout, under a minute.
+  add_test(NAME Wasm.drawings
+           COMMAND ${PYTHON3} ${PROJECT_SOURCE_DIR}/tests/check_same_drawings.py
+                   $<TARGET_FILE:flywheel> $<TARGET_FILE:flywheel-draw>
+                   "${wasm_command} ${wasm_dir}/node/flywheel.js"
+                   "${wasm_command} ${wasm_dir}/node/flywheel-draw.js" 200 1)
+  set_tests_properties(Wasm.unit Wasm.reports Wasm.drawings
+                       PROPERTIES TIMEOUT 1200 LABELS wasm)
 endif()

@@ -4,6 +4,11 @@
 // the line the cutter follows at the table offset x, tangent to the inner
 // and the outer hole.  The edge on the other side is its mirror image, and
 // every other spoke is spoke 0 turned by its pitch.
+//
+// Every coordinate is made of IEEE's basic operations and the core's
+// correctly rounded sine, cosine and arc sine, never the C library's
+// transcendental functions, whose last bit differs from one library to the
+// next: so the same report draws the same bytes on every platform.
 #include "drawing.h"
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include <numbers>
 
 #include "layout/check.h"
+#include "layout/exact_math.h"
 #include "layout/geometry.h"
 
 namespace {
@@ -25,9 +31,19 @@ double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
 }
 
+// The sine and cosine of degrees, the radians formed in double as the
+// drawing always has (not the core's stored factor), correctly rounded.
+double sin_of(double degrees) {
+    return exact_sin(radians(degrees));
+}
+
+double cos_of(double degrees) {
+    return exact_cos(radians(degrees));
+}
+
 // Turns a point clockwise by `degrees` about the centre.
 Point turn(Point p, double degrees) {
-    const double c = std::cos(radians(degrees)), s = std::sin(radians(degrees));
+    const double c = cos_of(degrees), s = sin_of(degrees);
     return {p.x * c + p.y * s, -p.x * s + p.y * c};
 }
 
@@ -38,7 +54,7 @@ Point mirror(Point p) {
 // Where a hole touches the +x edge of spoke 0: its centre less its radius
 // along the edge's normal.
 Point tangent_point(Point centre, double radius, double phi) {
-    return {centre.x - radius * std::cos(radians(phi)), centre.y - radius * std::sin(radians(phi))};
+    return {centre.x - radius * cos_of(phi), centre.y - radius * sin_of(phi)};
 }
 
 // The angle from one spoke to the next: the inner hole stands midway, theta1
@@ -90,7 +106,7 @@ void place_cuts(Drawing& d) {
     // The cutter's centre runs half its diameter off the edge, into the web
     // space: along the edge's normal, towards the holes it is tangent to.
     const Point normal =
-        scale_point({std::cos(radians(d.phi)), std::sin(radians(d.phi))}, d.cutter / 2);
+        scale_point({cos_of(d.phi), sin_of(d.phi)}, d.cutter / 2);
     const Segment path = {{inner.x + normal.x, inner.y + normal.y},
                           {outer.x + normal.x, outer.y + normal.y}};
     for (int k = 0; k < L.spokes; ++k) {
@@ -127,7 +143,7 @@ double printed_rotation(const Drawing& d) {
 double listed_setting(const Drawing& d, std::size_t i) {
     const Segment& s = d.cuts[i];
     const double drawn =
-        wrapped_degrees(std::atan2(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / std::numbers::pi);
+        wrapped_degrees(plane_angle(s.b.x - s.a.x, s.b.y - s.a.y) * 180 / std::numbers::pi);
     const double spoke = spoke_pitch(d.section.layout) * static_cast<double>(i / 2);
     const double phi = printed_rotation(d);
     const double printed = wrapped_degrees(i % 2 == 0 ? spoke - phi : spoke + phi);
@@ -279,13 +295,45 @@ Point scale_point(Point a, double k) {
 }
 
 Point direction(double degrees) {
-    return {std::sin(radians(degrees)), std::cos(radians(degrees))};
+    return {sin_of(degrees), cos_of(degrees)};
+}
+
+// atan t = asin(t / sqrt(1 + t^2)) for the ratio t <= 1 of the smaller side
+// to the larger, where the arc sine is at most 45 degrees and well
+// conditioned; the rest of the circle by the signs, as atan2 gives it.
+double plane_angle(double y, double x) {
+    constexpr double kPi = std::numbers::pi, kHalfPi = std::numbers::pi / 2;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (std::isnan(x) || std::isnan(y)) return x + y;
+    double a = 0; // from the +x axis, 0 to 90 degrees; 0 for the origin
+    if (ay <= ax && ax > 0) {
+        const double t = ay / ax;
+        a = exact_asin(std::min(t / std::sqrt(1 + t * t), 1.0));
+    } else if (ay > ax) {
+        const double t = ax / ay;
+        a = kHalfPi - exact_asin(std::min(t / std::sqrt(1 + t * t), 1.0));
+    }
+    if (std::signbit(x)) a = kPi - a;
+    return std::copysign(a, y);
+}
+
+// sqrt(dx^2 + dy^2), within an ulp and a half; scaled by the larger side
+// only where a square would overflow or lose its bits below the normal
+// range, far beyond any drawing's sizes.
+double plane_length(double dx, double dy) {
+    constexpr double kLargest = 0x1p500, kLeast = 0x1p-500;
+    const double ax = std::fabs(dx), ay = std::fabs(dy);
+    const double big = std::max(ax, ay), small = std::min(ax, ay);
+    if (big == 0 || std::isinf(big)) return big;
+    if (big < kLargest && (small == 0 || small > kLeast)) return std::sqrt(dx * dx + dy * dy);
+    const double t = small / big;
+    return big * std::sqrt(1 + t * t);
 }
 
 double distance_to_line(Point p, const Segment& s) {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
-    const double length = std::hypot(dx, dy);
-    if (length == 0) return std::hypot(p.x - s.a.x, p.y - s.a.y);
+    const double length = plane_length(dx, dy);
+    if (length == 0) return plane_length(p.x - s.a.x, p.y - s.a.y);
     return std::fabs((p.x - s.a.x) * dy - (p.y - s.a.y) * dx) / length;
 }
 

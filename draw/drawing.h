@@ -122,3 +122,10 @@ Point turn_point(Point p, double degrees);
 
 // Distance of a point from the line through a segment.
 double distance_to_line(Point p, const Segment& s);
+
+// atan2(y, x) and hypot(dx, dy) as the drawing takes them: IEEE's basic
+// operations and the core's correctly rounded arc sine, the same bits on
+// every platform (the C library's differ in the last bit now and then).
+// Within a few ulps of the exact values.
+double plane_angle(double y, double x);
+double plane_length(double dx, double dy);

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string_view>
 #include <vector>
@@ -92,9 +93,19 @@ void text_group(Writer& w, int code, std::string_view value) {
 // "3.0"; ten decimals at most, trailing zeros dropped.
 std::string real_text(double value) {
     char digits[512]; // room for any double in fixed notation
+#ifdef __cpp_lib_to_chars
     const auto [end, ec] =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, kDecimals);
     std::string text(digits, ec == std::errc{} ? end : digits);
+#else
+    // A C++ library without to_chars for reals (WebAssembly's): printf's
+    // fixed notation gives the same correctly rounded digits, and the
+    // program never leaves the C locale, whose point is '.'.
+    const int length = std::snprintf(digits, sizeof digits, "%.*f", kDecimals, value);
+    std::string text(digits, length > 0 && length < static_cast<int>(sizeof digits)
+                                 ? static_cast<std::size_t>(length)
+                                 : 0);
+#endif
     const std::size_t point = text.find('.');
     if (point == std::string::npos) return text.empty() ? "0.0" : text + ".0";
     std::size_t last = text.find_last_not_of('0');

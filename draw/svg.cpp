@@ -3,8 +3,7 @@
 // that a browser printing at 100 % gives the template at full size.
 #include "svg.h"
 
-#include <cmath>
-#include <numbers>
+#include <cstdio>
 #include <string>
 
 #include "draw/canvas.h"
@@ -58,15 +57,51 @@ void svg_disc(void* ctx, Ink ink, Point c, double r) {
                  class_of(ink), c.x, c.y, r);
 }
 
-// The clockwise sweep from a to b about c on the sheet, in radians, 0 to 2 pi.
-double clockwise_sweep(Point c, Point a, Point b) {
-    const double from = std::atan2(a.y - c.y, a.x - c.x), to = std::atan2(b.y - c.y, b.x - c.x);
-    double sweep = to - from;
-    while (sweep < 0)
-        sweep += 2 * std::numbers::pi;
-    while (sweep >= 2 * std::numbers::pi)
-        sweep -= 2 * std::numbers::pi;
-    return sweep;
+// a + b = s + e exactly (Knuth's sum; no fused multiply-adds in this build).
+void exact_sum(double a, double b, double& s, double& e) {
+    s = a + b;
+    const double bb = s - a;
+    e = (a - (s - bb)) + (b - bb);
+}
+
+// a b = p + e exactly (Dekker's product, each factor split in halves).
+void exact_product(double a, double b, double& p, double& e) {
+    constexpr double kSplitter = 134217729.0; // 2^27 + 1
+    const double ta = kSplitter * a, tb = kSplitter * b;
+    const double ah = ta - (ta - a), al = a - ah, bh = tb - (tb - b), bl = b - bh;
+    p = a * b;
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// The sign of u.x v.y - u.y v.x, exactly: the four parts of the two products
+// summed as Shewchuk's expansion, whose largest part carries the sign.
+int cross_sign(Point u, Point v) {
+    double parts[4];
+    exact_product(u.x, v.y, parts[0], parts[1]);
+    exact_product(-u.y, v.x, parts[2], parts[3]);
+    double sum[5];
+    int n = 0;
+    for (double q : parts) {
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            double s, e;
+            exact_sum(q, sum[i], s, e);
+            if (e != 0) sum[kept++] = e;
+            q = s;
+        }
+        if (q != 0) sum[kept++] = q;
+        n = kept;
+    }
+    return n == 0 ? 0 : sum[n - 1] > 0 ? 1 : -1;
+}
+
+// Whether the clockwise arc on the sheet (y down) from a to b about c turns
+// through more than half a circle: the cross product of c->a and c->b is
+// negative, by its exact sign.  Decided without
+// angles, so that an arc of very nearly half a circle (a hole's tangent
+// points across its diameter) gets the same flag from every platform.
+bool beyond_half_turn(Point c, Point a, Point b) {
+    return cross_sign({a.x - c.x, a.y - c.y}, {b.x - c.x, b.y - c.y}) < 0;
 }
 
 void svg_outline(void* ctx, Ink ink, const Outline& o) {
@@ -76,7 +111,7 @@ void svg_outline(void* ctx, Ink ink, const Outline& o) {
     for (const OutlineStep& step : o.steps) {
         if (step.arc) {
             // Clockwise on the sheet (y down) is SVG's sweep flag 1.
-            const bool large = clockwise_sweep(step.centre, at, step.to) > std::numbers::pi;
+            const bool large = beyond_half_turn(step.centre, at, step.to);
             std::fprintf(s.out, " A%.4f %.4f 0 %d 1 %.4f %.4f", step.radius, step.radius,
                          large ? 1 : 0, step.to.x, step.to.y);
         } else {

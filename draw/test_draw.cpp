@@ -430,4 +430,85 @@ TEST(NoteRotation, TitleBlockGivesTheNotesRotation) {
     EXPECT_TRUE(nearest.noted_phi.empty());
 }
 
+// The drawing's atan2 and hypot: the C library's quadrants and signed zeros
+// exactly, and its values within a few ulps (long double's atan2 and hypot,
+// some bits better than double's, are the reference).
+TEST(PlaneMath, AngleAndLengthAsTheLibraryGivesThem) {
+    constexpr double kPi = std::numbers::pi;
+    const struct {
+        double y, x, angle;
+    } exact[] = {
+        {0.0, 1.0, 0.0},     {-0.0, 1.0, -0.0},  {0.0, -1.0, kPi},   {-0.0, -1.0, -kPi},
+        {1.0, 0.0, kPi / 2}, {-1.0, 0.0, -kPi / 2}, {0.0, 0.0, 0.0},  {-0.0, -0.0, -kPi},
+        {0.0, -0.0, kPi},    {-0.0, 0.0, -0.0},
+    };
+    for (const auto& c : exact) {
+        const double got = plane_angle(c.y, c.x);
+        EXPECT_EQ(got, c.angle) << c.y << ", " << c.x;
+        EXPECT_EQ(std::signbit(got), std::signbit(c.angle)) << c.y << ", " << c.x;
+    }
+    EXPECT_EQ(plane_length(3, -4), 5);
+    EXPECT_EQ(plane_length(0, -0.0), 0);
+    EXPECT_EQ(plane_length(1e300, 1e300), std::hypot(1e300, 1e300)); // no overflow
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<> side(-50, 50);
+    int far_angles = 0, far_lengths = 0;
+    for (int i = 0; i < 200'000; ++i) {
+        const double y = side(rng), x = side(rng);
+        const double angle = plane_angle(y, x), length = plane_length(y, x);
+        const auto want_angle = static_cast<double>(std::atan2(static_cast<long double>(y), x));
+        const auto want_length = static_cast<double>(std::hypot(static_cast<long double>(y), x));
+        far_angles += std::fabs(angle - want_angle) > 4 * std::fabs(want_angle) * 0x1p-53;
+        far_lengths += std::fabs(length - want_length) > 2 * want_length * 0x1p-53;
+    }
+    EXPECT_EQ(far_angles, 0);
+    EXPECT_EQ(far_lengths, 0);
+}
+
+// The SVG path of one arc from a about c to b: its large-arc flag.
+int large_arc_flag(Point c, Point a, Point b) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&data, &size);
+    if (out == nullptr) return -1;
+    SvgContext context{out, 1};
+    const Canvas canvas = svg_element_canvas(context, unit_info(LengthUnit::Inch));
+    Outline o{a, {}};
+    o.steps.push_back({b, true, c, 1});
+    canvas.outline(canvas.context, Ink::Opening, o);
+    std::fclose(out);
+    const std::string path(data, size);
+    std::free(data);
+    const std::size_t arc = path.find(" A");
+    if (arc == std::string::npos) return -1;
+    int flag = -1;
+    double r;
+    std::sscanf(path.c_str() + arc, " A%lf %lf 0 %d", &r, &r, &flag);
+    return flag;
+}
+
+// Clockwise on the sheet (y down) through more than half a circle or not,
+// decided exactly even for the arcs of very nearly half a circle that a
+// hole's tangent points across its diameter give (these from a layout whose
+// flag the angles' rounding once got wrong).
+TEST(PlaneMath, ArcFlagsByTheExactSide) {
+    const struct {
+        Point c, a, b;
+        int large;
+    } cases[] = {
+        {{0, 0}, {1, 0}, {0, 1}, 0},
+        {{0, 0}, {1, 0}, {0, -1}, 1},
+        {{2, 2}, {3, 2}, {1, 2.000001}, 0},
+        {{2, 2}, {3, 2}, {1, 1.999999}, 1},
+        {{0x1.80e093a959a2dp+6, 0x1.b0413e1b3f19ap+7},
+         {0x1.701518a710694p+6, 0x1.d4a0ca676181ep+7},
+         {0x1.91ac0eaba2dc7p+6, 0x1.8be1b1cf1cb15p+7}, 1}, // 4e-16 past half a turn
+        {{0x1.df1f6c56a65d2p+6, 0x1.b0413e1b3f19ap+7},
+         {0x1.ce53f1545d23bp+6, 0x1.8be1b1cf1cb15p+7},
+         {0x1.efeae758ef96bp+6, 0x1.d4a0ca676181ep+7}, 0}, // 2e-15 short of it
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(large_arc_flag(k.c, k.a, k.b), k.large) << k.a.x << ", " << k.a.y;
+}
+
 } // namespace

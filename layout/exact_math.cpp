@@ -327,7 +327,8 @@ bool fast_sin_unreduced(double x, double& out) {
     return true;
 }
 
-bool fast_sin(double x, double& out) {
+// sin x, or cos x = sin(x + pi/2) for a `shift` of one quadrant.
+bool fast_sin(double x, unsigned shift, double& out) {
     if (!(std::fabs(x) < kFastLimit)) return false;
     // The nearest integer, by the addition's own rounding (|k| < 2^20).
     const double k = (x * kTwoOverPi + kRoundingShift) - kRoundingShift;
@@ -343,7 +344,7 @@ bool fast_sin(double x, double& out) {
         r_hi = -r_hi;
         r_lo = -r_lo;
     }
-    const auto quadrant = static_cast<unsigned>(static_cast<std::int64_t>(k) & 3);
+    const auto quadrant = static_cast<unsigned>(static_cast<std::int64_t>(k) + shift) & 3;
     const bool cosine = (quadrant & 1) != 0;
     double s, tail, v;
     fast_kernel<true>(r_hi, r_lo, cosine, s, tail);
@@ -355,13 +356,23 @@ bool fast_sin(double x, double& out) {
 
 } // namespace
 
+namespace {
+
+// sin |x| moved on by `shift` quadrants, in fixed point.
+double slow_sin_shifted(double x, unsigned shift, bool negate) {
+    Reduced red = reduced(x);
+    red.quadrant = (red.quadrant + shift) & 3;
+    const bool cosine = (red.quadrant & 1) != 0;
+    const bool negative = (red.quadrant >= 2) != (red.r_negative && !cosine);
+    return to_double(taylor(red.r, cosine ? 0 : 1), negative != negate);
+}
+
+} // namespace
+
 double exact_sin_slow(double x) {
     if (!std::isfinite(x)) return x - x;
     if (std::fabs(x) < kTiny) return x;
-    const Reduced red = reduced(x);
-    const bool cosine = (red.quadrant & 1) != 0;
-    const bool negative = (red.quadrant >= 2) != (red.r_negative && !cosine);
-    return to_double(taylor(red.r, cosine ? 0 : 1), negative != (x < 0));
+    return slow_sin_shifted(x, 0, x < 0);
 }
 
 double exact_sin(double x) {
@@ -371,8 +382,24 @@ double exact_sin(double x) {
         return fast_sin_unreduced(x, v) ? v : exact_sin_slow(x);
     if (!std::isfinite(x)) return x - x;
     if (a < kTiny) return x;
-    if (fast_sin(x, v)) return v;
+    if (fast_sin(x, 0, v)) return v;
     return exact_sin_slow(x);
+}
+
+// cos x = sin(|x| + pi/2).  Below 2^-27, 1 - x^2/2 lies within a quarter of
+// an ulp of 1.
+double exact_cos_slow(double x) {
+    if (!std::isfinite(x)) return x - x;
+    if (std::fabs(x) < kTiny) return 1;
+    return slow_sin_shifted(x, 1, false);
+}
+
+double exact_cos(double x) {
+    if (!std::isfinite(x)) return x - x;
+    if (std::fabs(x) < kTiny) return 1;
+    double v;
+    if (fast_sin(x, 1, v)) return v;
+    return exact_cos_slow(x);
 }
 
 // Newton's iteration y += (q - sin y) / cos y in fixed point, the

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The correctly rounded sine and arc sine against MPFR, the double nearest
-// the exact value: random arguments of every size, every argument a table
-// of thousandths of a degree from -400 to 400 degrees gives the sine (the
-// angles the layouts are made of), the arguments nearest a rounding boundary
-// among those, and the slow path on its own.
+// The correctly rounded sine, cosine and arc sine against MPFR, the double
+// nearest the exact value: random arguments of every size, every argument a
+// table of thousandths of a degree from -400 to 400 degrees gives the sine
+// and the cosine (the angles the layouts and their drawings are made of), the
+// arguments nearest a rounding boundary among those, and the slow path on
+// its own.
 #include "exact_math.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,25 @@
 
 namespace {
 
-double mpfr_sin(double x) {
+using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+double mpfr_of(MpfrFunction f, double x) {
     mpfr_t m;
     mpfr_init2(m, 53);
     mpfr_set_d(m, x, MPFR_RNDN);
-    const int t = mpfr_sin(m, m, MPFR_RNDN);
+    const int t = f(m, m, MPFR_RNDN);
     mpfr_subnormalize(m, t, MPFR_RNDN);
     const double v = mpfr_get_d(m, MPFR_RNDN);
     mpfr_clear(m);
     return v;
+}
+
+double mpfr_sin(double x) {
+    return mpfr_of(::mpfr_sin, x);
+}
+
+double mpfr_cos(double x) {
+    return mpfr_of(::mpfr_cos, x);
 }
 
 double mpfr_asin(double x) {
@@ -54,6 +65,19 @@ void expect_sin(double x, Counted& c) {
         ADD_FAILURE() << std::hexfloat << "sin(" << x << ") = " << want << ", not " << got;
 }
 
+void expect_cos(double x, Counted& c) {
+    ++c.checked;
+    const double want = mpfr_cos(x), got = exact_cos(x);
+    if (!same(want, got) && ++c.wrong <= 5)
+        ADD_FAILURE() << std::hexfloat << "cos(" << x << ") = " << want << ", not " << got;
+}
+
+// Both at once: the drawing turns its points by the pair.
+void expect_sin_cos(double x, Counted& c) {
+    expect_sin(x, c);
+    expect_cos(x, c);
+}
+
 void expect_asin(double x, Counted& c) {
     ++c.checked;
     const double want = mpfr_asin(x), got = exact_asin(x);
@@ -62,34 +86,41 @@ void expect_asin(double x, Counted& c) {
 }
 
 // Every thousandth of a degree in -400..400 as sin_deg forms its argument,
-// and the 16 doubles either side of each.
-TEST(ExactMath, SineOfEveryThousandthOfADegree) {
+// and the 2 doubles either side of each; the cosine of each, and of the
+// radians the drawing forms in double (degrees x pi / 180).
+TEST(ExactMath, SineAndCosineOfEveryThousandthOfADegree) {
     Counted c;
     for (int i = -400000; i <= 400000; ++i) {
         const double x = static_cast<double>(ext(i) / 1000 * DEG_TO_RAD);
-        expect_sin(x, c);
+        expect_sin_cos(x, c);
+        expect_sin_cos(i / 1000.0 * 3.141592653589793 / 180.0, c);
         double up = x, down = x;
         for (int k = 0; k < 2; ++k) {
             up = std::nextafter(up, INFINITY);
             down = std::nextafter(down, -INFINITY);
-            expect_sin(up, c);
-            expect_sin(down, c);
+            expect_sin_cos(up, c);
+            expect_sin_cos(down, c);
         }
     }
     EXPECT_EQ(c.wrong, 0) << "of " << c.checked;
 }
 
-TEST(ExactMath, SineOfRandomArguments) {
+TEST(ExactMath, SineAndCosineOfRandomArguments) {
     std::mt19937_64 rng(5);
     Counted c;
     for (int i = 0; i < 1'000'000; ++i)
-        expect_sin(std::uniform_real_distribution<>(-8, 8)(rng), c);
+        expect_sin_cos(std::uniform_real_distribution<>(-8, 8)(rng), c);
     for (int i = 0; i < 20'000; ++i) {
         const std::uint64_t b = rng();
         double x;
         std::memcpy(&x, &b, sizeof x);
-        if (std::isfinite(x)) expect_sin(x, c);
+        if (std::isfinite(x)) expect_sin_cos(x, c);
     }
+    // The cosine's edges: nought, the tiny arguments whose cosine rounds to
+    // 1 and the first that does not, its zeros near odd multiples of pi/2.
+    for (double x : {0.0, -0.0, 0x1p-27, 0x1.fffffffffffffp-28, 0x1p-26, 0x1.6a09e667f3bcdp-27,
+                     1.5707963267948966, -1.5707963267948966, 4.71238898038469, 1e22})
+        expect_cos(x, c);
     EXPECT_EQ(c.wrong, 0) << "of " << c.checked;
 }
 
@@ -101,6 +132,7 @@ TEST(ExactMath, SlowPathAlone) {
                                     static_cast<int>(rng() % 120) - 30);
         const double q = std::uniform_real_distribution<>(-1, 1)(rng);
         wrong += !same(exact_sin_slow(x), mpfr_sin(x));
+        wrong += !same(exact_cos_slow(x), mpfr_cos(x));
         wrong += !same(exact_asin_slow(q), mpfr_asin(q));
     }
     EXPECT_EQ(wrong, 0);
