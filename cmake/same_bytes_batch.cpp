@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "draw/drawing.h"
 #include "draw/svg.h"
 #include "draw/typed_length.h"
+#include "files/clock.h"
 #include "layout/exit_status.h"
 #include "layout/report_reader.h"
 #include "prompt/line_input.h"
@@ -52,17 +52,6 @@ std::string file_text(const char* path) {
     return text;
 }
 
-// The title block's date as flywheel-draw gives it.
-std::string today() {
-    std::time_t now = std::time(nullptr);
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"))
-        now = std::strtoll(epoch, nullptr, 10);
-    std::tm parts{};
-    if (localtime_r(&now, &parts) == nullptr) return "";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
 
 int answer(const std::string& answers, LengthUnit unit, std::FILE* console) {
     LineInput input = line_input_from_memory(answers.data(), answers.size());
@@ -90,7 +79,7 @@ int draw(const std::vector<std::string>& words) {
     if (!compute_drawing(section, cutter, drawing, error)) return kReportNotWritten;
     std::FILE* out = std::fopen(words[0].c_str(), "wb");
     if (out == nullptr) return kReportNotWritten;
-    const SheetInfo info{kReport, today(), 0, {}};
+    const SheetInfo info{kReport, today_date(), 0, {}};
     const bool written = write_svg(out, drawing, info);
     if (std::fclose(out) != 0 || !written) return kReportNotWritten;
     return section.has_warning ? kLayoutWarning : kRunComplete;

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <string>
 
+#include "files/clock.h"
 #include "files/exit_cleanup.h"
 #include "files/process.h"
 #include "files/replace_file.h"
@@ -132,18 +132,6 @@ bool read_positive(const char* text, double& value) {
     return end != text && *end == '\0' && errno == 0 && std::isfinite(value) && value > 0;
 }
 
-// The date the drawing is made; SOURCE_DATE_EPOCH fixes it for a
-// reproducible build of the pictures.
-std::string today() {
-    std::time_t now = std::time(nullptr);
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"))
-        now = std::strtoll(epoch, nullptr, 10);
-    std::tm parts{};
-    if (localtime_r(&now, &parts) == nullptr) return "";
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
 
 // The drawing into a stream; false when a write failed, with errno saved
 // at the failing call.
@@ -372,7 +360,7 @@ int draw_template(int argc, char** argv) {
     Drawing drawing;
     if (!compute_drawing(section, o.cutter, drawing, error))
         return complain(std::string(o.report) + ": " + error);
-    const SheetInfo info{o.report, today(), o.ratio, o.plates};
+    const SheetInfo info{o.report, today_date(), o.ratio, o.plates};
 #ifdef FLYWHEEL_HAVE_PDF
     if (o.pdf) {
         const std::string refusal = pages_refusal(drawing, info, o.paper);
