@@ -95,14 +95,15 @@ def svg_of(draw, d, extra=()):
 SHEET_SHIFT = 0.5 - 0.125
 
 
-def sheet_bars(root, per_inch):
-    """Regions (inches) round the SVG's two bars, where the single page has them."""
+def sheet_bars(root, per_inch, shift=SHEET_SHIFT):
+    """Regions (inches) round the SVG's two bars on a page that sets the sheet
+    `shift` in from its corner: where the single page has them by default."""
     groups = {g.get("id"): g for g in root.iter(SVG + "g")}
     regions = []
     for name in ("check-x", "check-y"):
         r = groups[name].find(SVG + "rect")
         x, y, w, h = (float(r.get(a)) / per_inch for a in ("x", "y", "width", "height"))
-        regions.append((x + SHEET_SHIFT - 0.1, y + SHEET_SHIFT - 0.1, w + 0.2, h + 0.2))
+        regions.append((x + shift - 0.1, y + shift - 0.1, w + 0.2, h + 0.2))
     return regions
 
 

@@ -22,7 +22,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_pdf import check_bars, pdf_pages  # noqa: E402
+from check_pdf import check_bars, pdf_pages, sheet_bars  # noqa: E402
 from script_checks import DEMO_ANSWERS, SVG, check, failures, run  # noqa: E402
 
 # Chromium's default print margin, each side, as draw/paper_size.h has it.
@@ -141,19 +141,6 @@ def print_protocol(chromium, svg, pdf, paper):
         shutil.rmtree(profile, ignore_errors=True)
 
 
-def bar_regions(svg, per_inch):
-    """Regions (inches on the printed page) round the sheet's two bars: the
-    browser sets the sheet at its margin."""
-    root = ET.parse(svg).getroot()
-    groups = {g.get("id"): g for g in root.iter(SVG + "g")}
-    regions = []
-    for name in ("check-x", "check-y"):
-        r = groups[name].find(SVG + "rect")
-        x, y, w, h = (float(r.get(a)) / per_inch for a in ("x", "y", "width", "height"))
-        regions.append((x + BROWSER_MARGIN - 0.1, y + BROWSER_MARGIN - 0.1, w + 0.2, h + 0.2))
-    return regions
-
-
 def check_print(pdf, paper, svg, per_inch, bar, pdfinfo, pdftoppm, what):
     if not os.path.exists(pdf):
         check(False, "%s: Chromium printed nothing" % what)
@@ -163,7 +150,8 @@ def check_print(pdf, paper, svg, per_inch, bar, pdfinfo, pdftoppm, what):
     want = [72 * v for v in PAPERS[paper]]
     check(abs(size[0] - want[0]) < 1 and abs(size[1] - want[1]) < 1,
           "%s: printed on %s, not %s" % (what, size, paper))
-    along, down = bar_regions(svg, per_inch)
+    # The browser sets the sheet at its margin.
+    along, down = sheet_bars(ET.parse(svg).getroot(), per_inch, BROWSER_MARGIN)
     check_bars(pdftoppm, pdf, 1, along, down, bar, what)
 
 
